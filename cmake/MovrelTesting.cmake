@@ -1,0 +1,47 @@
+# Helpers that every subsystem uses to declare its tests and benchmarks.
+#
+#   movrel_add_gtest(NAME <target> SOURCES <files...> LIBS <targets...> [QT])
+#   movrel_add_benchmark(NAME <target> SOURCES <files...> LIBS <targets...>)
+#
+# QT marks tests that create widgets or fonts: they run on Qt's offscreen platform.
+
+if(MOVREL_BUILD_TESTS)
+  enable_testing()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(MOVREL_BUILD_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()
+
+set(MOVREL_TEST_ENV
+  QT_QPA_PLATFORM=offscreen
+  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
+  UBSAN_OPTIONS=print_stacktrace=1)
+
+function(movrel_add_gtest)
+  if(NOT MOVREL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    set(_main movrel_qt_gtest_main)
+  else()
+    set(_main GTest::gtest_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${_main})
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "${MOVREL_TEST_ENV}")
+endfunction()
+
+function(movrel_add_benchmark)
+  if(NOT MOVREL_BUILD_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${B_NAME} ${B_SOURCES})
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
