@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace movrel::platform {
@@ -38,6 +39,46 @@ DigitGrouping GroupingOf(const LocaleProfile& profile) {
   return grouping;
 }
 
+// The text around `body` in a sample the locale formatted itself.
+std::optional<NumberAffixes> AffixesAround(const QString& sample, const std::u16string& body) {
+  for (const std::u16string& text : {sample.toStdU16String(), WithoutDirectionMarks(sample)}) {
+    const std::size_t at = text.find(body);
+    if (at != std::u16string::npos) return NumberAffixes{text.substr(0, at), text.substr(at + body.size())};
+  }
+  return std::nullopt;
+}
+
+const PlainDecimal kSampleValue{false, "1234", "5"};
+
+void DeriveNumberAffixes(LocaleProfile* profile) {
+  const std::u16string body = LocaleNumberBody(*profile, RoundedDecimal(kSampleValue, 2));
+  profile->numberPositive =
+      AffixesAround(profile->locale.toString(1234.5, 'f', 2), body).value_or(NumberAffixes{});
+  profile->numberNegative = AffixesAround(profile->locale.toString(-1234.5, 'f', 2), body)
+                                .value_or(NumberAffixes{profile->negativeSign, u""});
+}
+
+void DeriveCurrencyAffixes(LocaleProfile* profile) {
+  const QString positive = profile->locale.toCurrencyString(1234.5);
+  const QString negative = profile->locale.toCurrencyString(-1234.5);
+  for (int digits = 3; digits >= 0; --digits) {
+    const std::u16string body = LocaleNumberBody(*profile, RoundedDecimal(kSampleValue, digits));
+    const auto positiveAffixes = AffixesAround(positive, body);
+    const auto negativeAffixes = AffixesAround(negative, body);
+    if (positiveAffixes && negativeAffixes) {
+      profile->currencyDigits = digits;
+      profile->currencyPositive = *positiveAffixes;
+      profile->currencyNegative = *negativeAffixes;
+      return;
+    }
+  }
+  // The locale wrote its sample in a form we cannot read: symbol after the number.
+  std::u16string symbol;
+  if (!profile->currencySymbol.empty()) symbol = u"\u00a0" + profile->currencySymbol;
+  profile->currencyPositive = NumberAffixes{u"", symbol};
+  profile->currencyNegative = NumberAffixes{profile->negativeSign, symbol};
+}
+
 std::shared_ptr<const LocaleProfile> MakeProfile(const std::string& name) {
   auto profile = std::make_shared<LocaleProfile>();
   profile->locale = name == "C" ? QLocale::c() : QLocale(QString::fromStdString(name));
@@ -52,6 +93,10 @@ std::shared_ptr<const LocaleProfile> MakeProfile(const std::string& name) {
   profile->grouping = GroupingOf(*profile);
   profile->currencySymbol = WithoutDirectionMarks(locale.currencySymbol(QLocale::CurrencySymbol));
   profile->currencyIsoCode = WithoutDirectionMarks(locale.currencySymbol(QLocale::CurrencyIsoCode));
+  DeriveNumberAffixes(profile.get());
+  DeriveCurrencyAffixes(profile.get());
+  profile->shortDateFormat = WithFourDigitYears(locale.dateFormat(QLocale::ShortFormat));
+  profile->timeWithSecondsFormat = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
   return profile;
 }
 

@@ -18,6 +18,13 @@ struct DigitGrouping {
   int minimumDigits = 1;  // integer digits beyond `primary` before grouping starts
 };
 
+// The text around a formatted number ("($" and ")" for a negative amount in
+// en_US, "" and " €" in de_DE), direction marks kept for display.
+struct NumberAffixes {
+  std::u16string prefix;
+  std::u16string suffix;
+};
+
 struct LocaleProfile {
   QLocale locale;
   std::u16string decimalPoint;
@@ -29,10 +36,38 @@ struct LocaleProfile {
   DigitGrouping grouping;
   std::u16string currencySymbol;
   std::u16string currencyIsoCode;
+
+  // Formatting.
+  NumberAffixes numberPositive;
+  NumberAffixes numberNegative;
+  int currencyDigits = 2;
+  NumberAffixes currencyPositive;
+  NumberAffixes currencyNegative;
+  QString shortDateFormat;        // four-digit years
+  QString timeWithSecondsFormat;  // hours, minutes and seconds, no time zone
 };
+
+// A number given as plain digits, split at the point.
+struct PlainDecimal {
+  bool negative = false;
+  std::string integer;   // at least one digit, no leading zeros but a lone "0"
+  std::string fraction;  // as many digits as asked for
+};
+
+// Rounds half away from zero to `digits` decimals, on the text itself.
+PlainDecimal RoundedDecimal(PlainDecimal value, int digits);
+
+// The digits of the value with the locale's digits, grouping and decimal
+// separator, without sign or affixes.
+std::u16string LocaleNumberBody(const LocaleProfile& profile, const PlainDecimal& value);
 
 // The profile of the locale in force for a category (cached per locale name).
 std::shared_ptr<const LocaleProfile> UserLocaleProfile(LocaleCategory category);
+
+// Date and time patterns of the locale, adjusted: a two-digit year becomes a
+// four-digit one, and the time zone is left out of the time with seconds.
+QString WithFourDigitYears(const QString& pattern);
+QString WithoutTimeZone(const QString& pattern);
 
 // Qt text to UTF-16 without the invisible direction marks.
 std::u16string WithoutDirectionMarks(const QString& text);

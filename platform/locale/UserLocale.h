@@ -11,6 +11,7 @@
 //
 // Standard C++ only: the model includes this header.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,5 +66,32 @@ class ScopedUserLocale {
 // Anything else refuses the whole text ("5 OR 1=1", "abc", "1.5" in de_DE,
 // "1e999" that overflows, the empty text): the result is then empty.
 std::optional<double> ParseLocaleNumber(std::u16string_view text);
+
+// The longest text the formatting functions give; a longer result fails.
+constexpr std::size_t kMaxLocaleTextLength = 63;
+
+// The formatting functions below fail (give no text) when the input is not
+// valid or the result would be longer than kMaxLocaleTextLength.
+//
+// A number given as plain text, "-1234.5": an optional "-", digits, an optional
+// "." and digits ("." whatever the locale), in the numeric locale's number
+// format: its digits, grouping, decimal separator and minus sign, rounded half
+// away from zero to two decimals ("-1,234.50" in en_US, "-1.234,50" in de_DE).
+// A value that rounds to zero has no minus sign.
+std::optional<std::u16string> FormatLocaleNumber(std::string_view plainNumber);
+
+// The same plain text as an amount of the monetary locale's currency: its
+// symbol, placement, negative form and the currency's decimals ("($1,234.50)"
+// in en_US, "-1.234,50 €" in de_DE, "￥1,235" in ja_JP).
+std::optional<std::u16string> FormatLocaleCurrency(std::string_view plainNumber);
+
+// The time locale's short date with a four-digit year ("1/31/2004" in en_US,
+// "31.01.2004" in de_DE). Dates before 15 October 1582 are Julian; a date
+// that does not exist in its calendar (month 13, 31 April, the year 0) fails.
+std::optional<std::u16string> FormatLocaleShortDate(int year, int month, int day);
+
+// The time locale's time of day with seconds, without a time zone
+// ("2:05:09 PM" in en_US, "14:05:09" in de_DE). Hours 0 to 23 only.
+std::optional<std::u16string> FormatLocaleTime(int hour, int minute, int second);
 
 }  // namespace movrel::platform
