@@ -6,7 +6,7 @@
 #include <QDate>
 #include <QTime>
 
-#include "LocaleProfile.h"
+#include "platform/locale/LocaleProfile.h"
 
 namespace movrel::platform {
 namespace {

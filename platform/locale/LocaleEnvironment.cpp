@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 namespace movrel::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "LocaleProfile.h"
+#include "platform/locale/LocaleProfile.h"
 
 #include <map>
 #include <mutex>

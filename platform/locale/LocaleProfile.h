@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "UserLocale.h"
+#include "platform/locale/UserLocale.h"
 
 namespace movrel::platform {
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "LocaleProfile.h"
+#include "platform/locale/LocaleProfile.h"
 
 namespace movrel::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "LocaleProfile.h"
+#include "platform/locale/LocaleProfile.h"
 
 namespace movrel::platform {
 namespace {

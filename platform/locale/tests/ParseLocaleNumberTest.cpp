@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "UserLocale.h"
+#include "platform/locale/UserLocale.h"
 #include "LocaleVariables.h"
 
 namespace movrel::platform {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UserLocale.h"
+#include "platform/locale/UserLocale.h"
 #include "LocaleVariables.h"
 
 namespace movrel::platform {
