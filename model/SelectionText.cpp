@@ -1,0 +1,326 @@
+#include "model/SelectionText.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/locale/UserLocale.h"
+
+namespace movrel {
+
+namespace {
+
+enum class ValuePart { None, First, Pair, List, Expression };
+
+struct OperationText {
+    std::u16string_view op;
+    ValuePart values;
+    bool negated;
+};
+
+// Indexed by internal operation code 0..17; code 0 never gets this far.
+constexpr OperationText kOperations[] = {
+    {u"", ValuePart::None, false},                  // 0 any value
+    {u" = ", ValuePart::First, false},              // 1 equal
+    {u" <> ", ValuePart::First, false},             // 2 not equal
+    {u" < ", ValuePart::First, false},              // 3 less than
+    {u" >= ", ValuePart::First, false},             // 4 not less than
+    {u" > ", ValuePart::First, false},              // 5 greater than
+    {u" <= ", ValuePart::First, false},             // 6 not greater than
+    {u" IN ", ValuePart::Pair, false},              // 7 in range
+    {u" IN ", ValuePart::Pair, true},               // 8 not in range
+    {u" IN ", ValuePart::List, false},              // 9 one of
+    {u" IN ", ValuePart::List, true},               // 10 not one of
+    {u"", ValuePart::None, false},                  // 11 in period
+    {u"", ValuePart::None, false},                  // 12 not in period
+    {u" STARTSWITH ", ValuePart::List, false},      // 13 starts with
+    {u" STARTSWITH ", ValuePart::List, true},       // 14 does not start with
+    {u" LIKE ", ValuePart::List, false},            // 15 like
+    {u" LIKE ", ValuePart::List, true},             // 16 not like
+    {u"", ValuePart::Expression, false},            // 17 formula expression
+};
+
+constexpr OperationText kFieldAlone{u"", ValuePart::None, false};
+
+const OperationText& TextOf(OperationCode op)
+{
+    if (op < 0 || op >= static_cast<OperationCode>(std::size(kOperations)))
+        return kFieldAlone;
+    return kOperations[op];
+}
+
+constexpr std::u16string_view kClauseSeparator = u" AND ";
+constexpr std::u16string_view kNegationOpen = u"NOT ( ";
+constexpr std::u16string_view kNegationClose = u" )";
+constexpr std::u16string_view kRangeTo = u" TO ";
+constexpr std::u16string_view kListOpen = u" [ ";
+constexpr std::u16string_view kListSeparator = u",";
+constexpr std::u16string_view kListClose = u" ] ";
+constexpr std::u16string_view kDateOpen = u"DATE (";
+constexpr std::u16string_view kDateTimeOpen = u"DATETIME (";
+constexpr char16_t kQuote = u'"';
+
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsSign(char16_t c) { return c == u'+' || c == u'-'; }
+
+std::size_t SkipDigits(std::u16string_view s, std::size_t i)
+{
+    while (i < s.size() && IsDigit(s[i]))
+        ++i;
+    return i;
+}
+
+// sign? (digits (. digits?)? | . digits) ((e|E) sign? digits)?
+bool IsPlainNumber(std::u16string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && IsSign(s[i]))
+        ++i;
+    const std::size_t integerStart = i;
+    i = SkipDigits(s, i);
+    bool haveDigits = i > integerStart;
+    if (i < s.size() && s[i] == u'.') {
+        const std::size_t fractionStart = ++i;
+        i = SkipDigits(s, i);
+        haveDigits = haveDigits || i > fractionStart;
+    }
+    if (!haveDigits)
+        return false;
+    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
+        ++i;
+        if (i < s.size() && IsSign(s[i]))
+            ++i;
+        const std::size_t exponentStart = i;
+        i = SkipDigits(s, i);
+        if (i == exponentStart)
+            return false;
+    }
+    return i == s.size();
+}
+
+bool IsTokenCharacter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'.' || c == u':'
+           || c == u'+' || c == u'-' || c == u'_';
+}
+
+// One plain token; "--" would start a line comment in the SQL form.
+bool IsPlainToken(std::u16string_view s)
+{
+    if (s.empty())
+        return false;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (!IsTokenCharacter(s[i]) || (s[i] == u'-' && i + 1 < s.size() && s[i + 1] == u'-'))
+            return false;
+    }
+    return true;
+}
+
+bool EndsOrNestsADateLiteral(char16_t c)
+{
+    switch (c) {
+    case u'(': case u')': case u'"': case u'\'': case u'`':
+    case u'{': case u'}': case u'[': case u']': case u';':
+    case u'\n': case u'\r': case u'\v': case u'\f':
+    case u'\u0085': case u'\u2028': case u'\u2029':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Comment openers and closers of the formula and SQL forms hide the rest of
+// the text, so they could end a date literal as well as a parenthesis can.
+bool StartsAComment(char16_t c, char16_t next)
+{
+    return (c == u'-' && next == u'-') || (c == u'/' && (next == u'/' || next == u'*'))
+           || (c == u'*' && next == u'/');
+}
+
+bool IsSafeDateText(std::u16string_view s)
+{
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (EndsOrNestsADateLiteral(s[i]))
+            return false;
+        if (i + 1 < s.size() && StartsAComment(s[i], s[i + 1]))
+            return false;
+    }
+    return true;
+}
+
+void AppendQuoted(std::u16string& out, std::u16string_view s)
+{
+    out += kQuote;
+    std::size_t start = 0;
+    for (std::size_t quote = s.find(kQuote); quote != std::u16string_view::npos; quote = s.find(kQuote, start)) {
+        out.append(s, start, quote + 1 - start);
+        out += kQuote;
+        start = quote + 1;
+    }
+    out.append(s, start);
+    out += kQuote;
+}
+
+void AppendDate(std::u16string& out, std::u16string_view open, std::u16string_view s)
+{
+    if (!IsSafeDateText(s)) {
+        AppendQuoted(out, s);
+        return;
+    }
+    out += open;
+    out += s;
+    out += u')';
+}
+
+void AppendNumber(std::u16string& out, std::u16string_view s)
+{
+    if (IsPlainNumber(s))
+        out += s;
+    else
+        AppendQuoted(out, s);
+}
+
+// The amount as the locale reads it, with six decimals and "." whatever the
+// locale; a text the locale does not read is kept as typed.
+void AppendCurrency(std::u16string& out, std::u16string_view s)
+{
+    const std::optional<double> amount = platform::ParseLocaleNumber(s);
+    if (amount && std::isfinite(*amount)) {
+        char digits[400];  // the largest double has 309 digits before the point
+        const std::to_chars_result written =
+            std::to_chars(digits, digits + sizeof digits, *amount, std::chars_format::fixed, 6);
+        if (written.ec == std::errc()) {
+            out.append(digits, written.ptr);
+            return;
+        }
+    }
+    AppendNumber(out, s);
+}
+
+void AppendToken(std::u16string& out, std::u16string_view s)
+{
+    if (IsPlainToken(s))
+        out += s;
+    else
+        AppendQuoted(out, s);
+}
+
+} // namespace
+
+void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
+{
+    value = value.substr(0, value.find(u'\0'));
+    if (type == typecode::kString) {
+        AppendQuoted(out, value);
+        return;
+    }
+    if (use == LiteralUse::Expression) {
+        out += value;
+        return;
+    }
+    switch (type) {
+    case typecode::kDate:
+        AppendDate(out, kDateOpen, value);
+        break;
+    case typecode::kDateTime:
+        AppendDate(out, kDateTimeOpen, value);
+        break;
+    case typecode::kCurrency:
+        AppendCurrency(out, value);
+        break;
+    case typecode::kInt8s:
+    case typecode::kInt8u:
+    case typecode::kInt16s:
+    case typecode::kInt16u:
+    case typecode::kInt32s:
+    case typecode::kInt32u:
+    case typecode::kNumber:
+        AppendNumber(out, value);
+        break;
+    default:
+        AppendToken(out, value);
+        break;
+    }
+}
+
+std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value, LiteralUse use)
+{
+    std::u16string literal;
+    AppendValueLiteral(literal, type, value, use);
+    return literal;
+}
+
+namespace {
+
+void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode type, ValuePart part)
+{
+    switch (part) {
+    case ValuePart::None:
+        break;
+    case ValuePart::First:
+        AppendValueLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
+        break;
+    case ValuePart::Expression:
+        AppendValueLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression);
+        break;
+    case ValuePart::Pair:
+        AppendValueLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
+        out += kRangeTo;
+        AppendValueLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison);
+        break;
+    case ValuePart::List:
+        out += kListOpen;
+        for (std::int32_t i = 0; i < range.ValueCount(); ++i) {
+            if (i > 0)
+                out += kListSeparator;
+            AppendValueLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison);
+        }
+        out += kListClose;
+        break;
+    }
+}
+
+void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefinition& field, bool sqlForm)
+{
+    const OperationText& text = TextOf(range.Operation());
+    if (text.negated)
+        out += kNegationOpen;
+    if (!sqlForm)
+        out += u'{';
+    out += field.Name();
+    if (!sqlForm)
+        out += u'}';
+    out += text.op;
+    AppendValues(out, range, field.Type(), text.values);
+    if (text.negated)
+        out += kNegationClose;
+}
+
+} // namespace
+
+void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std::u16string& text)
+{
+    text.clear();
+    const bool sqlForm = (static_cast<std::uint32_t>(useSqlFormat) & 0xFFFFu) != 0;
+    const std::int32_t count = ranges.GetSize();
+    std::int32_t clauses = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const FieldRange* range = ranges.GetAt(i);
+        // A range of "any value" constrains nothing; one without a field has
+        // no name to write and no type for its literals.
+        if (range == nullptr || range->Operation() == opcode::kAnyChange || range->Field() == nullptr)
+            continue;
+        if (clauses > 0)
+            text += kClauseSeparator;
+        AppendClause(text, *range, *range->Field(), sqlForm);
+        ++clauses;
+    }
+}
+
+std::u16string BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat)
+{
+    std::u16string text;
+    BuildSelectionText(ranges, useSqlFormat, text);
+    return text;
+}
+
+} // namespace movrel

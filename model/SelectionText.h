@@ -1,0 +1,54 @@
+#pragma once
+// The selection text: one clause a constraining range, joined with " AND ".
+// The formula form writes field names in braces, the SQL form bare; nothing
+// else differs. Value texts become literals of their field's type, and no
+// value text can change the structure of the text: a value that does not
+// pass its type's rule is written as a string literal with its double quotes
+// doubled.
+//
+// Literal rules by internal type code (ValueTypes.h):
+//   string (11)            "text" with every " doubled
+//   date (9)               DATE (text)      } when text holds none of ( ) " ' `
+//   date-time (15)         DATETIME (text)  } { } [ ] ; line breaks, -- // /* */
+//   currency (7)           the locale parse of text written with six decimals
+//                          and "." ("1234.500000"); text that does not parse is
+//                          written bare only when it is a plain number
+//   integers, number (0-6) bare when a plain number: sign? digits (. digits?)?
+//                          or sign? . digits, then optionally e/E sign? digits
+//   every other type       bare when one plain token of ASCII letters, digits,
+//                          . : + - _ holding no "--"
+//   and "text" (doubled quotes) whenever the rule is not met.
+//
+// An expression value (the value of operation 17) is formula text and is
+// written unchanged, except on a string field, where it is quoted like every
+// string. A value text ends at its first zero unit.
+//
+// Open cases:
+//  - a range with fewer values than its operation uses: each missing value is
+//    the empty text, written as the literal of its type (so "" or DATE ());
+//  - a range without a field (or a null entry) is left out like a range of
+//    operation 0: it writes nothing and is no clause.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/RangeInfo.h"
+#include "model/ValueTypes.h"
+
+namespace movrel {
+
+enum class LiteralUse {
+    Comparison,  // a value compared with, or listed
+    Expression,  // the formula text of operation 17
+};
+
+std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value,
+                                  LiteralUse use = LiteralUse::Comparison);
+void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use);
+
+// Empties text and writes the selection text of ranges into it. Any non-zero
+// value of the low 16 bits of useSqlFormat selects the SQL form.
+void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std::u16string& text);
+std::u16string BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat);
+
+} // namespace movrel

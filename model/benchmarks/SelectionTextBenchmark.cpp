@@ -1,0 +1,197 @@
+// The cost of the selection text against a baseline that only concatenates
+// the same output pieces into one string. Every case pins en_US so that the
+// currency literals read the same way on every machine.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/SelectionText.h"
+#include "platform/locale/UserLocale.h"
+
+namespace movrel {
+namespace {
+
+struct FieldKind {
+    FieldTypeCode type;
+    const char* name;
+    std::vector<OperationCode> operations;
+    std::vector<std::u16string> values;
+};
+
+const std::vector<FieldKind>& Kinds()
+{
+    static const std::vector<FieldKind> kinds = {
+        {typecode::kString, "Country", {1, 2, 9, 13, 15, 16}, {u"USA", u"Canada", u"O\"Brien", u"Deutschland"}},
+        {typecode::kCurrency, "Amount", {1, 3, 5, 7, 8}, {u"1234.5", u"99.99", u"-5", u"$1,000"}},
+        {typecode::kNumber, "Qty", {1, 4, 6, 7, 10}, {u"42", u"2.5", u"-7", u"1e3"}},
+        {typecode::kDate, "OrderDate", {1, 5, 7, 8}, {u"2004, 1, 31", u"2010, 12, 1", u"1999, 6, 15"}},
+    };
+    return kinds;
+}
+
+int ValuesFor(OperationCode op, int index)
+{
+    if (op == 7 || op == 8)
+        return 2;
+    if (op == 9 || op == 10 || (op >= 13 && op <= 16))
+        return 1 + index % 3;
+    return 1;
+}
+
+// The ranges, and the pieces of their text in the order the text holds them.
+struct Workload {
+    std::vector<std::unique_ptr<FieldDefinition>> fields;
+    RangeInfo ranges;
+    std::vector<std::u16string> pieces;
+};
+
+void AddPieces(Workload& work, const FieldRange& range, bool first)
+{
+    const OperationCode op = range.Operation();
+    const FieldTypeCode type = range.Field()->Type();
+    const bool negated = op == 8 || op == 10 || op == 14 || op == 16;
+    auto& p = work.pieces;
+    if (!first)
+        p.emplace_back(u" AND ");
+    if (negated)
+        p.emplace_back(u"NOT ( ");
+    p.push_back(u"{" + range.Field()->Name() + u"}");
+    switch (op) {
+    case 1: p.emplace_back(u" = "); break;
+    case 3: p.emplace_back(u" < "); break;
+    case 2: p.emplace_back(u" <> "); break;
+    case 4: p.emplace_back(u" >= "); break;
+    case 5: p.emplace_back(u" > "); break;
+    case 6: p.emplace_back(u" <= "); break;
+    case 13: case 14: p.emplace_back(u" STARTSWITH "); break;
+    case 15: case 16: p.emplace_back(u" LIKE "); break;
+    default: p.emplace_back(u" IN "); break;
+    }
+    if (op == 7 || op == 8) {
+        p.push_back(FormatValueLiteral(type, range.ValueAt(0)->Text()));
+        p.emplace_back(u" TO ");
+        p.push_back(FormatValueLiteral(type, range.ValueAt(1)->Text()));
+    } else if (op <= 6) {
+        p.push_back(FormatValueLiteral(type, range.ValueAt(0)->Text()));
+    } else {
+        p.emplace_back(u" [ ");
+        for (std::int32_t i = 0; i < range.ValueCount(); ++i) {
+            if (i > 0)
+                p.emplace_back(u",");
+            p.push_back(FormatValueLiteral(type, range.ValueAt(i)->Text()));
+        }
+        p.emplace_back(u" ] ");
+    }
+    if (negated)
+        p.emplace_back(u" )");
+}
+
+std::unique_ptr<Workload> MixedRanges(int count)
+{
+    auto work = std::make_unique<Workload>();
+    for (const FieldKind& kind : Kinds()) {
+        work->fields.push_back(std::make_unique<FieldDefinition>());
+        work->fields.back()->SetName(std::u16string(kind.name, kind.name + std::char_traits<char>::length(kind.name)));
+        work->fields.back()->SetType(kind.type);
+    }
+    for (int i = 0; i < count; ++i) {
+        const std::size_t k = static_cast<std::size_t>(i) % Kinds().size();
+        const FieldKind& kind = Kinds()[k];
+        const OperationCode op = kind.operations[static_cast<std::size_t>(i / 4) % kind.operations.size()];
+        auto* range = new FieldRange(work->fields[k].get(), op, kTrue16, kTrue16);
+        for (int v = 0; v < ValuesFor(op, i); ++v)
+            range->AddValue(kind.values[static_cast<std::size_t>(i + v) % kind.values.size()]);
+        work->ranges.Add(range);
+        AddPieces(*work, *range, i == 0);
+    }
+    return work;
+}
+
+std::unique_ptr<Workload> OneLongList(int count)
+{
+    auto work = std::make_unique<Workload>();
+    work->fields.push_back(std::make_unique<FieldDefinition>());
+    work->fields.back()->SetName(u"Customer");
+    work->fields.back()->SetType(typecode::kString);
+    auto* range = new FieldRange(work->fields.back().get(), opcode::kOneOf, kTrue16, kTrue16);
+    for (int i = 0; i < count; ++i) {
+        const std::string text = "Customer " + std::to_string(i);
+        range->AddValue(std::u16string(text.begin(), text.end()));
+    }
+    work->ranges.Add(range);
+    AddPieces(*work, *range, true);
+    return work;
+}
+
+std::u16string Concatenated(const std::vector<std::u16string>& pieces)
+{
+    std::u16string out;
+    for (const std::u16string& piece : pieces)
+        out += piece;
+    return out;
+}
+
+void RunSelectionText(benchmark::State& state, const Workload& work, std::int64_t items)
+{
+    if (BuildSelectionText(work.ranges, 0) != Concatenated(work.pieces)) {
+        state.SkipWithError("selection text and baseline pieces differ");
+        return;
+    }
+    for (auto _ : state) {
+        std::u16string text;
+        BuildSelectionText(work.ranges, 0, text);
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void RunBaseline(benchmark::State& state, const Workload& work, std::int64_t items)
+{
+    for (auto _ : state) {
+        std::u16string text;
+        for (const std::u16string& piece : work.pieces)
+            text += piece;
+        benchmark::DoNotOptimize(text.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+void BM_SelectionText_Ranges(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const auto work = MixedRanges(static_cast<int>(state.range(0)));
+    RunSelectionText(state, *work, state.range(0));
+}
+
+void BM_Baseline_Ranges(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const auto work = MixedRanges(static_cast<int>(state.range(0)));
+    RunBaseline(state, *work, state.range(0));
+}
+
+void BM_SelectionText_OneOf(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const auto work = OneLongList(static_cast<int>(state.range(0)));
+    RunSelectionText(state, *work, state.range(0));
+}
+
+void BM_Baseline_OneOf(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const auto work = OneLongList(static_cast<int>(state.range(0)));
+    RunBaseline(state, *work, state.range(0));
+}
+
+BENCHMARK(BM_SelectionText_Ranges)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_Ranges)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectionText_OneOf)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_OneOf)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace movrel
