@@ -35,14 +35,14 @@ std::optional<std::vector<std::string>> StringLiterals(std::string_view text)
     return literals;
 }
 
-std::optional<BitmapColour> ColourFromSpec(std::string spec)
+std::optional<BitmapColour> ColourFromText(std::string text)
 {
-    std::transform(spec.begin(), spec.end(), spec.begin(),
+    std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (spec == "#000000") return BitmapColour::Black;
-    if (spec == "#808080") return BitmapColour::DarkGrey;
-    if (spec == "#C0C0C0") return BitmapColour::LightGrey;
-    if (spec == "#FFFFFF") return BitmapColour::White;
+    if (text == "#000000") return BitmapColour::Black;
+    if (text == "#808080") return BitmapColour::DarkGrey;
+    if (text == "#C0C0C0") return BitmapColour::LightGrey;
+    if (text == "#FFFFFF") return BitmapColour::White;
     return std::nullopt;
 }
 
@@ -73,11 +73,11 @@ XpmResult ParseXpm(std::string_view text)
             return Fail("short colour line");
         std::string key = line.substr(0, charsPerPixel);
         std::istringstream rest(line.substr(charsPerPixel));
-        std::string context, spec;
+        std::string context, colourText;
         std::optional<BitmapColour> colour;
-        while (rest >> context >> spec)
+        while (rest >> context >> colourText)
             if (context == "c")
-                colour = ColourFromSpec(spec);
+                colour = ColourFromText(colourText);
         if (!colour)
             return Fail("colour of '" + key + "' is not one of #000000, #808080, #C0C0C0, #FFFFFF");
         if (!palette.emplace(key, *colour).second)
