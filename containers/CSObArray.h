@@ -34,6 +34,9 @@ public:
     std::int32_t GetGrowBy() const { return m_nGrowBy; }
 
     CSObject* GetAt(std::int32_t index) const;
+    // The slot block (size slots), for readers that walk every element; null
+    // when the array has no storage. Valid until the array changes.
+    CSObject* const* GetData() const { return m_pData; }
     void SetAt(std::int32_t index, CSObject* element);
     Bool16 Add(CSObject* element);
     void SetAtGrow(std::int32_t index, CSObject* element);

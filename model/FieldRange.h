@@ -40,9 +40,19 @@ public:
 
     std::int32_t ValueCount() const { return m_values.GetSize(); }
     // The value at index, or none outside 0..count-1.
-    const FieldRangeValue* ValueAt(std::int32_t index) const;
+    const FieldRangeValue* ValueAt(std::int32_t index) const
+    {
+        if (index < 0 || index >= m_values.GetSize())
+            return nullptr;
+        // Only this class fills the list, and only with values.
+        return static_cast<const FieldRangeValue*>(m_values.GetData()[index]);
+    }
     // The text of the value at index; the empty text outside 0..count-1.
-    std::u16string_view ValueTextAt(std::int32_t index) const;
+    std::u16string_view ValueTextAt(std::int32_t index) const
+    {
+        const FieldRangeValue* value = ValueAt(index);
+        return value != nullptr ? std::u16string_view(value->Text()) : std::u16string_view();
+    }
     // Appends a new value holding text; returns its index.
     std::int32_t AddValue(std::u16string_view text);
     // Destroys the value at index; nothing happens outside 0..count-1.

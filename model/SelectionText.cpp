@@ -62,6 +62,37 @@ constexpr char16_t kQuote = u'"';
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsSign(char16_t c) { return c == u'+' || c == u'-'; }
 
+// Classes of the ASCII characters, for the scans that run once per value.
+enum : std::uint8_t {
+    kTokenCharacter = 1,  // may stand in a bare token
+    kDateStop = 2,        // ends or nests a date literal
+    kCommentMark = 4,     // may start or end a comment together with its neighbour
+};
+
+struct AsciiClasses {
+    std::uint8_t of[128] = {};
+    constexpr AsciiClasses()
+    {
+        for (char16_t c = u'a'; c <= u'z'; ++c)
+            of[c] |= kTokenCharacter;
+        for (char16_t c = u'A'; c <= u'Z'; ++c)
+            of[c] |= kTokenCharacter;
+        for (char16_t c = u'0'; c <= u'9'; ++c)
+            of[c] |= kTokenCharacter;
+        for (char16_t c : std::u16string_view(u".:+-_"))
+            of[c] |= kTokenCharacter;
+        for (char16_t c : std::u16string_view(u"()\"'`{}[];\n\r\v\f"))
+            of[c] |= kDateStop;
+        of[0] |= kDateStop;
+        for (char16_t c : std::u16string_view(u"-/*"))
+            of[c] |= kCommentMark;
+    }
+};
+
+constexpr AsciiClasses kAscii;
+
+bool HasClass(char16_t c, std::uint8_t classes) { return c < 128 && (kAscii.of[c] & classes) != 0; }
+
 std::size_t SkipDigits(std::u16string_view s, std::size_t i)
 {
     while (i < s.size() && IsDigit(s[i]))
@@ -97,35 +128,16 @@ bool IsPlainNumber(std::u16string_view s)
     return i == s.size();
 }
 
-bool IsTokenCharacter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'.' || c == u':'
-           || c == u'+' || c == u'-' || c == u'_';
-}
-
 // One plain token; "--" would start a line comment in the SQL form.
 bool IsPlainToken(std::u16string_view s)
 {
     if (s.empty())
         return false;
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (!IsTokenCharacter(s[i]) || (s[i] == u'-' && i + 1 < s.size() && s[i + 1] == u'-'))
+        if (!HasClass(s[i], kTokenCharacter) || (s[i] == u'-' && i + 1 < s.size() && s[i + 1] == u'-'))
             return false;
     }
     return true;
-}
-
-bool EndsOrNestsADateLiteral(char16_t c)
-{
-    switch (c) {
-    case u'(': case u')': case u'"': case u'\'': case u'`':
-    case u'{': case u'}': case u'[': case u']': case u';':
-    case u'\n': case u'\r': case u'\v': case u'\f':
-    case u'\u0085': case u'\u2028': case u'\u2029':
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Comment openers and closers of the formula and SQL forms hide the rest of
@@ -136,12 +148,21 @@ bool StartsAComment(char16_t c, char16_t next)
            || (c == u'*' && next == u'/');
 }
 
+bool IsLineBreak(char16_t c) { return c == u'\u0085' || c == u'\u2028' || c == u'\u2029'; }
+
 bool IsSafeDateText(std::u16string_view s)
 {
     for (std::size_t i = 0; i < s.size(); ++i) {
-        if (EndsOrNestsADateLiteral(s[i]))
+        const char16_t c = s[i];
+        if (c >= 128) {
+            if (IsLineBreak(c))
+                return false;
+            continue;
+        }
+        const std::uint8_t classes = kAscii.of[c];
+        if ((classes & kDateStop) != 0)
             return false;
-        if (i + 1 < s.size() && StartsAComment(s[i], s[i + 1]))
+        if ((classes & kCommentMark) != 0 && i + 1 < s.size() && StartsAComment(c, s[i + 1]))
             return false;
     }
     return true;
@@ -149,12 +170,18 @@ bool IsSafeDateText(std::u16string_view s)
 
 void AppendQuoted(std::u16string& out, std::u16string_view s)
 {
+    std::size_t quote = 0;
+    while (quote < s.size() && s[quote] != kQuote)
+        ++quote;
     out += kQuote;
     std::size_t start = 0;
-    for (std::size_t quote = s.find(kQuote); quote != std::u16string_view::npos; quote = s.find(kQuote, start)) {
+    while (quote < s.size()) {  // each inner quote is written twice
         out.append(s, start, quote + 1 - start);
         out += kQuote;
         start = quote + 1;
+        quote = s.find(kQuote, start);
+        if (quote == std::u16string_view::npos)
+            quote = s.size();
     }
     out.append(s, start);
     out += kQuote;
@@ -204,11 +231,9 @@ void AppendToken(std::u16string& out, std::u16string_view s)
         AppendQuoted(out, s);
 }
 
-} // namespace
-
-void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
+// value holds no zero unit.
+void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
 {
-    value = value.substr(0, value.find(u'\0'));
     if (type == typecode::kString) {
         AppendQuoted(out, value);
         return;
@@ -242,6 +267,16 @@ void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_
     }
 }
 
+} // namespace
+
+void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
+{
+    std::size_t end = 0;
+    while (end < value.size() && value[end] != u'\0')
+        ++end;
+    AppendLiteral(out, type, value.substr(0, end), use);
+}
+
 std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value, LiteralUse use)
 {
     std::u16string literal;
@@ -251,28 +286,30 @@ std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value,
 
 namespace {
 
+// Range values end at their first zero unit already, so they go straight to
+// AppendLiteral.
 void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode type, ValuePart part)
 {
     switch (part) {
     case ValuePart::None:
         break;
     case ValuePart::First:
-        AppendValueLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
         break;
     case ValuePart::Expression:
-        AppendValueLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression);
         break;
     case ValuePart::Pair:
-        AppendValueLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
         out += kRangeTo;
-        AppendValueLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison);
+        AppendLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison);
         break;
     case ValuePart::List:
         out += kListOpen;
         for (std::int32_t i = 0; i < range.ValueCount(); ++i) {
             if (i > 0)
                 out += kListSeparator;
-            AppendValueLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison);
+            AppendLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison);
         }
         out += kListClose;
         break;

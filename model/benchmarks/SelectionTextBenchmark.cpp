@@ -13,20 +13,56 @@
 namespace movrel {
 namespace {
 
+std::u16string Widened(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// Value texts vary with their position, so that no two ranges read alike.
+std::u16string StringValue(int n)
+{
+    static const char* const kStems[] = {"USA", "Canada", "O\"Brien", "Deutschland", "New Zealand"};
+    return Widened(std::string(kStems[n % 5]) + " " + std::to_string(n));
+}
+
+std::u16string CurrencyValue(int n)
+{
+    const std::string units = std::to_string(n % 100000);
+    const std::string cents = std::to_string(10 + n % 90);
+    switch (n % 4) {
+    case 0: return Widened(units + "." + cents);
+    case 1: return Widened("$" + std::to_string(1 + n % 9) + ",000." + cents);
+    case 2: return Widened("-" + units);
+    default: return Widened(units);
+    }
+}
+
+std::u16string NumberValue(int n)
+{
+    switch (n % 3) {
+    case 0: return Widened(std::to_string(n));
+    case 1: return Widened(std::to_string(n % 1000) + ".25");
+    default: return Widened("-" + std::to_string(n % 77));
+    }
+}
+
+std::u16string DateValue(int n)
+{
+    return Widened(std::to_string(1990 + n % 30) + ", " + std::to_string(1 + n % 12) + ", "
+                   + std::to_string(1 + n % 28));
+}
+
 struct FieldKind {
     FieldTypeCode type;
     const char* name;
     std::vector<OperationCode> operations;
-    std::vector<std::u16string> values;
+    std::u16string (*value)(int);
 };
 
 const std::vector<FieldKind>& Kinds()
 {
     static const std::vector<FieldKind> kinds = {
-        {typecode::kString, "Country", {1, 2, 9, 13, 15, 16}, {u"USA", u"Canada", u"O\"Brien", u"Deutschland"}},
-        {typecode::kCurrency, "Amount", {1, 3, 5, 7, 8}, {u"1234.5", u"99.99", u"-5", u"$1,000"}},
-        {typecode::kNumber, "Qty", {1, 4, 6, 7, 10}, {u"42", u"2.5", u"-7", u"1e3"}},
-        {typecode::kDate, "OrderDate", {1, 5, 7, 8}, {u"2004, 1, 31", u"2010, 12, 1", u"1999, 6, 15"}},
+        {typecode::kString, "Country", {1, 2, 9, 13, 15, 16}, StringValue},
+        {typecode::kCurrency, "Amount", {1, 3, 5, 7, 8}, CurrencyValue},
+        {typecode::kNumber, "Qty", {1, 4, 6, 7, 10}, NumberValue},
+        {typecode::kDate, "OrderDate", {1, 5, 7, 8}, DateValue},
     };
     return kinds;
 }
@@ -93,7 +129,7 @@ std::unique_ptr<Workload> MixedRanges(int count)
     auto work = std::make_unique<Workload>();
     for (const FieldKind& kind : Kinds()) {
         work->fields.push_back(std::make_unique<FieldDefinition>());
-        work->fields.back()->SetName(std::u16string(kind.name, kind.name + std::char_traits<char>::length(kind.name)));
+        work->fields.back()->SetName(Widened(kind.name));
         work->fields.back()->SetType(kind.type);
     }
     for (int i = 0; i < count; ++i) {
@@ -102,7 +138,7 @@ std::unique_ptr<Workload> MixedRanges(int count)
         const OperationCode op = kind.operations[static_cast<std::size_t>(i / 4) % kind.operations.size()];
         auto* range = new FieldRange(work->fields[k].get(), op, kTrue16, kTrue16);
         for (int v = 0; v < ValuesFor(op, i); ++v)
-            range->AddValue(kind.values[static_cast<std::size_t>(i + v) % kind.values.size()]);
+            range->AddValue(kind.value(i / 4 + v));
         work->ranges.Add(range);
         AddPieces(*work, *range, i == 0);
     }
@@ -117,8 +153,7 @@ std::unique_ptr<Workload> OneLongList(int count)
     work->fields.back()->SetType(typecode::kString);
     auto* range = new FieldRange(work->fields.back().get(), opcode::kOneOf, kTrue16, kTrue16);
     for (int i = 0; i < count; ++i) {
-        const std::string text = "Customer " + std::to_string(i);
-        range->AddValue(std::u16string(text.begin(), text.end()));
+        range->AddValue(Widened("Customer " + std::to_string(i)));
     }
     work->ranges.Add(range);
     AddPieces(*work, *range, true);
