@@ -1,0 +1,35 @@
+// One tab of the strip: its text, where it is drawn and its natural width.
+#pragma once
+
+#include "TabRect.h"
+
+#include <QString>
+
+class QFont;
+class QPainter;
+class QPalette;
+
+namespace movrel {
+
+class CSTabItem {
+public:
+    explicit CSTabItem(QString text);
+
+    // Shown, but narrower than its natural width (cut off at the scroll limit).
+    bool IsShortened() const { return m_rect.Width() < m_nWidth; }
+
+    // Draws the tab's outline and text from m_rect; a selected tab is drawn
+    // two pixels larger on every side. font may be null (the painter's font).
+    void Draw(QPainter& painter, const QPalette& palette, const QFont* font, bool selected) const;
+
+    QString m_strText;
+    TabRect m_rect;      // all zero: not shown
+    TabRect m_rectPrev;  // before the last multi-row layout
+    int m_nWidth = -1;   // text width + 20; -1 until first laid out, then never measured again
+
+private:
+    void DrawOutline(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const;
+    void DrawText(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const;
+};
+
+}  // namespace movrel

@@ -1,0 +1,66 @@
+// Selecting the last of 1,000 tabs and then the first again, repaint
+// included, in a strip 600 pixels wide; QTabBar doing the same for scale.
+#include "CSTabControl.h"
+
+#include <QApplication>
+#include <QTabBar>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kStripWidth = 600;
+
+QString TabText(int i) { return QStringLiteral("Condition %1").arg(i + 1); }
+
+void BM_TabStrip_SelectLastAndBack(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    movrel::CSTabControl strip;
+    for (int i = 0; i < count; ++i)
+        strip.AddTab(TabText(i));
+    strip.resize(kStripWidth, 30);
+    strip.show();
+    strip.repaint();
+    for (auto _ : state) {
+        strip.SetCurSel(count - 1);
+        strip.repaint();
+        strip.SetCurSel(0);
+        strip.repaint();
+    }
+    benchmark::DoNotOptimize(strip.FirstTab());
+}
+BENCHMARK(BM_TabStrip_SelectLastAndBack)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_QTabBar_SelectLastAndBack(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    QTabBar bar;
+    for (int i = 0; i < count; ++i)
+        bar.addTab(TabText(i));
+    bar.resize(kStripWidth, bar.sizeHint().height());
+    bar.show();
+    bar.repaint();
+    for (auto _ : state) {
+        bar.setCurrentIndex(count - 1);
+        bar.repaint();
+        bar.setCurrentIndex(0);
+        bar.repaint();
+    }
+    benchmark::DoNotOptimize(bar.currentIndex());
+}
+BENCHMARK(BM_QTabBar_SelectLastAndBack)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,201 @@
+// The built-in scroll-button bitmap, its recolouring and the choice of cell.
+#include "ScrollButtonBitmap.h"
+#include "TabStripCodes.h"
+
+#include <QPalette>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace movrel {
+namespace {
+
+const QRgb kBlack = qRgb(0x00, 0x00, 0x00);
+const QRgb kDarkGrey = qRgb(0x80, 0x80, 0x80);
+const QRgb kLightGrey = qRgb(0xC0, 0xC0, 0xC0);
+const QRgb kWhite = qRgb(0xFF, 0xFF, 0xFF);
+
+QImage BuiltIn()
+{
+    return QImage(QStringLiteral(":/movrel/tabstrip/4101.xpm")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels of one colour inside one button (14 x 15) of one cell, in button coordinates.
+QSet<QPair<int, int>> PixelsOf(const QImage& image, int cell, bool forward, QRgb colour)
+{
+    QSet<QPair<int, int>> pixels;
+    const int left = cell * 31 + (forward ? 16 : 1);
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 14; ++x)
+            if (image.pixel(left + x, 1 + y) == colour)
+                pixels.insert({x, y});
+    return pixels;
+}
+
+QSet<QPair<int, int>> Shifted(const QSet<QPair<int, int>>& pixels)
+{
+    QSet<QPair<int, int>> result;
+    for (const auto& p : pixels)
+        result.insert({p.first + 1, p.second + 1});
+    return result;
+}
+
+TEST(ScrollButtonBitmap, HasFiveCellsInFourGreys)
+{
+    const QImage image = BuiltIn();
+    ASSERT_EQ(image.size(), QSize(155, 17));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            ASSERT_TRUE(pixel == kBlack || pixel == kDarkGrey || pixel == kLightGrey || pixel == kWhite)
+                << x << ',' << y;
+        }
+    }
+}
+
+TEST(ScrollButtonBitmap, EveryCellHasTheBlackFrame)
+{
+    const QImage image = BuiltIn();
+    for (int cell = 0; cell < kScrollCellCount; ++cell) {
+        const int left = cell * 31;
+        for (int x = 0; x < 31; ++x) {
+            EXPECT_EQ(image.pixel(left + x, 0), kBlack) << cell;
+            EXPECT_EQ(image.pixel(left + x, 16), kBlack) << cell;
+        }
+        for (int y = 0; y < 17; ++y) {
+            EXPECT_EQ(image.pixel(left, y), kBlack) << cell;
+            EXPECT_EQ(image.pixel(left + 15, y), kBlack) << cell;
+            EXPECT_EQ(image.pixel(left + 30, y), kBlack) << cell;
+        }
+    }
+}
+
+TEST(ScrollButtonBitmap, NormalButtonsAreRaisedWithTrianglesPointingOutwards)
+{
+    const QImage image = BuiltIn();
+    for (bool forward : {false, true}) {
+        const int left = forward ? 16 : 1;
+        EXPECT_EQ(image.pixel(left, 1), kWhite);
+        EXPECT_EQ(image.pixel(left + 13, 15), kDarkGrey);
+        const auto triangle = PixelsOf(image, 0, forward, kBlack);
+        ASSERT_FALSE(triangle.isEmpty());
+        // The column with the tip has one pixel, the far column the most.
+        int minX = 14, maxX = -1;
+        for (const auto& p : triangle) {
+            minX = std::min(minX, p.first);
+            maxX = std::max(maxX, p.first);
+        }
+        auto columnHeight = [&](int x) {
+            int n = 0;
+            for (const auto& p : triangle)
+                n += p.first == x;
+            return n;
+        };
+        const int tip = forward ? maxX : minX;
+        const int base = forward ? minX : maxX;
+        EXPECT_EQ(columnHeight(tip), 1) << forward;
+        EXPECT_GT(columnHeight(base), 3) << forward;
+    }
+}
+
+TEST(ScrollButtonBitmap, PressedButtonsAreSunkenWithTheTriangleMoved)
+{
+    const QImage image = BuiltIn();
+    struct Pressed {
+        int cell;
+        bool forward;
+    };
+    for (const Pressed p : {Pressed{1, false}, Pressed{3, true}}) {
+        const int left = p.cell * 31 + (p.forward ? 16 : 1);
+        EXPECT_EQ(image.pixel(left, 1), kDarkGrey) << p.cell;
+        EXPECT_EQ(image.pixel(left + 5, 1), kDarkGrey) << p.cell;
+        EXPECT_EQ(PixelsOf(image, p.cell, p.forward, kBlack), Shifted(PixelsOf(image, 0, p.forward, kBlack)))
+            << p.cell;
+        // The other button of the cell stays normal.
+        EXPECT_EQ(PixelsOf(image, p.cell, !p.forward, kBlack), PixelsOf(image, 0, !p.forward, kBlack)) << p.cell;
+    }
+}
+
+TEST(ScrollButtonBitmap, DisabledButtonsShowAnEngravedTriangle)
+{
+    const QImage image = BuiltIn();
+    struct Disabled {
+        int cell;
+        bool forward;
+    };
+    for (const Disabled d : {Disabled{2, false}, Disabled{4, true}}) {
+        const auto normal = PixelsOf(image, 0, d.forward, kBlack);
+        EXPECT_TRUE(PixelsOf(image, d.cell, d.forward, kBlack).isEmpty()) << d.cell;
+        // The triangle in dark grey, white showing along its lower right.
+        const auto dark = PixelsOf(image, d.cell, d.forward, kDarkGrey);
+        for (const auto& p : normal)
+            EXPECT_TRUE(dark.contains(p)) << d.cell;
+        int whiteBelowRight = 0;
+        const auto white = PixelsOf(image, d.cell, d.forward, kWhite);
+        for (const auto& p : Shifted(normal))
+            whiteBelowRight += white.contains(p) ? 1 : 0;
+        EXPECT_GT(whiteBelowRight, 3) << d.cell;
+        EXPECT_EQ(PixelsOf(image, d.cell, !d.forward, kBlack), PixelsOf(image, 0, !d.forward, kBlack)) << d.cell;
+    }
+}
+
+TEST(ScrollButtonBitmap, RecoloursTheFourGreysToThePalette)
+{
+    QPalette palette;
+    palette.setColor(QPalette::ButtonText, QColor(1, 2, 3));
+    palette.setColor(QPalette::Dark, QColor(4, 5, 6));
+    palette.setColor(QPalette::Button, QColor(7, 8, 9));
+    palette.setColor(QPalette::Light, QColor(10, 11, 12));
+    QImage source(5, 1, QImage::Format_RGB32);
+    source.setPixel(0, 0, kBlack);
+    source.setPixel(1, 0, kDarkGrey);
+    source.setPixel(2, 0, kLightGrey);
+    source.setPixel(3, 0, kWhite);
+    source.setPixel(4, 0, qRgb(0x12, 0x34, 0x56));
+    const QImage result = RecolourToPalette(source, palette);
+    EXPECT_EQ(result.pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_EQ(result.pixel(1, 0), qRgb(4, 5, 6));
+    EXPECT_EQ(result.pixel(2, 0), qRgb(7, 8, 9));
+    EXPECT_EQ(result.pixel(3, 0), qRgb(10, 11, 12));
+    EXPECT_EQ(result.pixel(4, 0), qRgb(0x12, 0x34, 0x56));
+    EXPECT_TRUE(RecolourToPalette(QImage(), palette).isNull());
+}
+
+TEST(ScrollButtonBitmap, DefaultLoaderGivesTheRecolouredBuiltInBitmap)
+{
+    QPalette palette;
+    palette.setColor(QPalette::ButtonText, QColor(200, 0, 0));
+    const QImage image = DefaultScrollBitmapLoader()(palette);
+    ASSERT_EQ(image.size(), QSize(155, 17));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(200, 0, 0));
+}
+
+struct CellCase {
+    bool firstFully;
+    bool lastFully;
+    int pressed;
+    bool off;
+    int expected;
+};
+
+TEST(ChooseScrollButtonCell, FollowsVisibilityUnlessAButtonIsHeld)
+{
+    const CellCase cases[] = {
+        {false, false, STAB_NOTHING_PRESSED, false, kCellBothNormal},
+        {true, false, STAB_NOTHING_PRESSED, false, kCellBackDisabled},
+        {false, true, STAB_NOTHING_PRESSED, false, kCellForwardDisabled},
+        {true, true, STAB_NOTHING_PRESSED, false, kCellBackDisabled},
+        {false, false, STAB_SCROLL_BACK, false, kCellBackPressed},
+        {true, false, STAB_SCROLL_BACK, false, kCellBackPressed},
+        {false, false, STAB_SCROLL_FORWARD, false, kCellForwardPressed},
+        {false, true, STAB_SCROLL_FORWARD, false, kCellForwardPressed},
+        {false, false, STAB_SCROLL_BACK, true, kCellBothNormal},
+        {false, true, STAB_SCROLL_FORWARD, true, kCellForwardDisabled},
+        {false, false, 3, false, kCellBothNormal},
+    };
+    for (const CellCase& c : cases)
+        EXPECT_EQ(ChooseScrollButtonCell(c.firstFully, c.lastFully, c.pressed, c.off), c.expected)
+            << c.firstFully << c.lastFully << ' ' << c.pressed << ' ' << c.off;
+}
+
+}  // namespace
+}  // namespace movrel
