@@ -77,6 +77,7 @@ void CSTabControl::RequireValidIndex(int index, const char* operation) const
 void CSTabControl::AddTab(const QString& text)
 {
     m_tabs.push_back(std::make_unique<CSTabItem>(text));
+    ForgetWidths();
     RecalcLayout(m_nFirstTab);
     update();
 }
@@ -91,6 +92,7 @@ bool CSTabControl::InsertTab(int index, const QString& text)
     } catch (const std::bad_alloc&) {
         return false;
     }
+    ForgetWidths();
     // The same tab stays selected.
     if (GetTabCount() > 1 && m_nCurSel >= index)
         ++m_nCurSel;
@@ -103,6 +105,7 @@ void CSTabControl::DeleteTab(int index)
 {
     RequireValidIndex(index, "DeleteTab");
     m_tabs.erase(m_tabs.begin() + index);
+    ForgetWidths();
     if (m_nCurSel > index)
         --m_nCurSel;
     if (m_nCurSel >= GetTabCount())
@@ -115,6 +118,7 @@ void CSTabControl::DeleteTab(int index)
 CSTabItem& CSTabControl::GetTab(int index)
 {
     RequireValidIndex(index, "GetTab");
+    ForgetWidths();
     return *m_tabs[static_cast<size_t>(index)];
 }
 
@@ -180,10 +184,12 @@ bool CSTabControl::NeedsScrollButtons() const
     return !IsTabVisible(0, false) || !IsLastTabFullyShown();
 }
 
-std::vector<int> CSTabControl::MeasuredWidths()
+const std::vector<int>& CSTabControl::MeasuredWidths()
 {
-    std::vector<int> widths;
-    widths.reserve(m_tabs.size());
+    if (m_bWidthsKnown)
+        return m_naturalWidths;
+    m_naturalWidths.clear();
+    m_naturalWidths.reserve(m_tabs.size());
     std::optional<QFontMetrics> metrics;
     for (auto& tab : m_tabs) {
         // Each tab is measured once; a later font change keeps the width.
@@ -192,9 +198,11 @@ std::vector<int> CSTabControl::MeasuredWidths()
                 metrics.emplace(GetTabFont());
             tab->m_nWidth = metrics->horizontalAdvance(tab->m_strText) + 20;
         }
-        widths.push_back(tab->m_nWidth);
+        m_naturalWidths.push_back(tab->m_nWidth);
     }
-    return widths;
+    m_extents = SingleRowExtents(m_naturalWidths);
+    m_bWidthsKnown = true;
+    return m_naturalWidths;
 }
 
 int CSTabControl::TextHeight()
@@ -261,8 +269,9 @@ void CSTabControl::EnsureTabVisible(int index)
     }
     // Stepping one tab at a time until the tab is fully shown, computed
     // without laying out at every step.
-    const SingleRowExtents extents(MeasuredWidths(), width(), m_cxScrollCell);
-    const int first = extents.FirstTabShowing(index, m_nFirstTab, IsTabVisible(index, true));
+    MeasuredWidths();
+    const int first =
+        m_extents.FirstTabShowing(index, m_nFirstTab, IsTabVisible(index, true), width(), m_cxScrollCell);
     if (first != m_nFirstTab) {
         RecalcLayout(first);
         update();

@@ -6,6 +6,7 @@
 
 #include "CSTabItem.h"
 #include "ScrollButtonBitmap.h"
+#include "TabLayout.h"
 #include "TabRect.h"
 #include "TabStripCodes.h"
 
@@ -48,6 +49,8 @@ public:
     bool InsertTab(int index, const QString& text);  // index = count appends
     void DeleteTab(int index);
     int GetTabCount() const { return static_cast<int>(m_tabs.size()); }
+    // A tab changed through the non-const reference (its natural width, say)
+    // is taken into account from the next layout on; use the reference at once.
     CSTabItem& GetTab(int index);
     const CSTabItem& GetTab(int index) const;
 
@@ -107,7 +110,8 @@ private:
     bool IsValidIndex(int index) const { return index >= 0 && index < GetTabCount(); }
     void RequireValidIndex(int index, const char* operation) const;
     bool IsLastTabFullyShown() const;
-    std::vector<int> MeasuredWidths();
+    const std::vector<int>& MeasuredWidths();
+    void ForgetWidths() { m_bWidthsKnown = false; }
     int TextHeight();
     void LayOutSingleRow(int firstTab);
     void LayOutMultiRow(int anchor);
@@ -129,6 +133,13 @@ private:
     bool m_bCaptured = false;
     std::vector<std::unique_ptr<CSTabItem>> m_tabs;
     std::optional<QFont> m_font;
+
+    // The tabs' natural widths in order and their running sums, gathered
+    // again only after the tab list changed: selecting and scrolling then
+    // cost one pass over the tabs.
+    std::vector<int> m_naturalWidths;
+    SingleRowExtents m_extents;
+    bool m_bWidthsKnown = false;
 
     std::uint32_t m_style = 0;
     int m_nId = 0;

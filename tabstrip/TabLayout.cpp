@@ -124,42 +124,48 @@ TabLayout LayOutMultiRow(const std::vector<int>& naturalWidths, int clientRight,
     return layout;
 }
 
-SingleRowExtents::SingleRowExtents(const std::vector<int>& naturalWidths, int clientRight,
-                                   int scrollCellWidth)
-    : m_clientRight(clientRight), m_limit(ScrollLimit(clientRight, scrollCellWidth))
+SingleRowExtents::SingleRowExtents(const std::vector<int>& naturalWidths)
 {
     m_advance.reserve(naturalWidths.size() + 1);
-    m_advance.push_back(0);
     for (int width : naturalWidths)
         m_advance.push_back(m_advance.back() + width + kMargin);
 }
 
-bool SingleRowExtents::IsFullyShown(int index, int firstTab) const
+bool SingleRowExtents::IsFullyShown(int index, int firstTab, int clientRight, int scrollCellWidth) const
 {
-    const int count = static_cast<int>(m_advance.size()) - 1;
-    if (index < 0 || index >= count || firstTab < 0 || index < firstTab)
+    if (index < 0 || index >= Count() || firstTab < 0 || index < firstTab)
         return false;
     // With first tab f, tab i ends at advance[i + 1] - advance[f] (the left
     // margin and the gap after tab i cancel out).
     const long long base = m_advance[static_cast<size_t>(firstTab)];
-    const long long lastRight = m_advance[static_cast<size_t>(count)] - base;
-    const long long edge = firstTab == 0 ? m_clientRight : m_limit;
-    if (lastRight <= edge)
+    const long long lastRight = m_advance.back() - base;
+    const long long limit = ScrollLimit(clientRight, scrollCellWidth);
+    if (lastRight <= (firstTab == 0 ? clientRight : limit))
         return true;
-    return m_advance[static_cast<size_t>(index) + 1] - base <= m_limit;
+    return m_advance[static_cast<size_t>(index) + 1] - base <= limit;
 }
 
-int SingleRowExtents::FirstTabShowing(int index, int currentFirst, bool fullyShownNow) const
+int SingleRowExtents::FirstTabShowing(int index, int currentFirst, bool fullyShownNow, int clientRight,
+                                      int scrollCellWidth) const
 {
-    const int count = static_cast<int>(m_advance.size()) - 1;
-    if (fullyShownNow || index == currentFirst || index < 0 || index >= count)
+    if (fullyShownNow || index == currentFirst || index < 0 || index >= Count() || currentFirst < 0)
         return currentFirst;
-    const int step = index > currentFirst ? 1 : -1;
-    int first = currentFirst;
-    do {
-        first += step;
-    } while (index != first && !IsFullyShown(index, first));
-    return first;
+    // Going back, the tab stays hidden until it is the first tab itself.
+    if (index < currentFirst)
+        return index;
+    // Going forward from tab 1 on, a tab once fully shown stays so as the row
+    // moves further (its right edge and the row's end only move left), so the
+    // first step that shows it is found by bisection.
+    int low = currentFirst + 1;
+    int high = index;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (IsFullyShown(index, middle, clientRight, scrollCellWidth))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
 }
 
 }  // namespace movrel

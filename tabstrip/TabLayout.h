@@ -34,20 +34,22 @@ TabLayout LayOutMultiRow(const std::vector<int>& naturalWidths, int clientRight,
 // instead of one layout per step.
 class SingleRowExtents {
 public:
-    SingleRowExtents(const std::vector<int>& naturalWidths, int clientRight, int scrollCellWidth);
+    SingleRowExtents() = default;
+    explicit SingleRowExtents(const std::vector<int>& naturalWidths);
 
-    bool IsFullyShown(int index, int firstTab) const;
+    bool IsFullyShown(int index, int firstTab, int clientRight, int scrollCellWidth) const;
 
     // The first tab at which stepping one tab at a time from currentFirst
     // towards index stops: as soon as index is fully shown or is the first
     // tab. fullyShownNow tells whether it is fully shown in the current layout.
-    int FirstTabShowing(int index, int currentFirst, bool fullyShownNow) const;
+    int FirstTabShowing(int index, int currentFirst, bool fullyShownNow, int clientRight,
+                        int scrollCellWidth) const;
 
 private:
+    int Count() const { return static_cast<int>(m_advance.size()) - 1; }
+
     // m_advance[k]: sum of (natural width + 2) over the tabs before k.
-    std::vector<long long> m_advance;
-    int m_clientRight;
-    int m_limit;
+    std::vector<long long> m_advance{0};
 };
 
 }  // namespace movrel

@@ -149,16 +149,17 @@ TEST(SingleRowExtents, AgreesWithLayingOutEveryStep)
         for (int& w : widths)
             w = width(random);
         const int right = clientRight(random);
-        const SingleRowExtents extents(widths, right, kCell);
+        const SingleRowExtents extents(widths);
         const int n = static_cast<int>(widths.size());
         for (int first = 0; first < n; ++first) {
             const auto rects = LayOutSingleRow(widths, right, first, kTextHeight, kCell).rects;
             for (int index = 0; index < n; ++index) {
                 const TabRect& r = rects[static_cast<size_t>(index)];
                 const bool fully = !r.IsNull() && r.Width() >= widths[static_cast<size_t>(index)];
-                ASSERT_EQ(extents.IsFullyShown(index, first), fully)
+                ASSERT_EQ(extents.IsFullyShown(index, first, right, kCell), fully)
                     << "round " << round << " first " << first << " index " << index;
-                ASSERT_EQ(extents.FirstTabShowing(index, first, fully), SteppedFirstTab(widths, right, first, index))
+                ASSERT_EQ(extents.FirstTabShowing(index, first, fully, right, kCell),
+                          SteppedFirstTab(widths, right, first, index))
                     << "round " << round << " first " << first << " index " << index;
                 ++checked;
             }
@@ -169,10 +170,10 @@ TEST(SingleRowExtents, AgreesWithLayingOutEveryStep)
 
 TEST(SingleRowExtents, IndexOutsideTheTabsLeavesTheFirstTab)
 {
-    const SingleRowExtents extents({50, 50, 50, 50}, 180, kCell);
-    EXPECT_EQ(extents.FirstTabShowing(-1, 2, false), 2);
-    EXPECT_EQ(extents.FirstTabShowing(4, 2, false), 2);
-    EXPECT_FALSE(extents.IsFullyShown(4, 0));
+    const SingleRowExtents extents({50, 50, 50, 50});
+    EXPECT_EQ(extents.FirstTabShowing(-1, 2, false, 180, kCell), 2);
+    EXPECT_EQ(extents.FirstTabShowing(4, 2, false, 180, kCell), 2);
+    EXPECT_FALSE(extents.IsFullyShown(4, 0, 180, kCell));
 }
 
 }  // namespace
