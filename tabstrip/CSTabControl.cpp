@@ -1,9 +1,9 @@
-#include "CSTabControl.h"
+#include "tabstrip/CSTabControl.h"
 
-#include "InvalidArgumentError.h"
-#include "TabLayout.h"
-#include "TabStripNotifications.h"
-#include "RasterLines.h"
+#include "containers/InvalidArgumentFailure.h"
+#include "tabstrip/TabLayout.h"
+#include "tabstrip/TabStripNotifications.h"
+#include "tabstrip/RasterLines.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -70,7 +70,7 @@ std::intptr_t CSTabControl::Notify(std::uint32_t message, std::intptr_t wParam)
 void CSTabControl::RequireValidIndex(int index, const char* operation) const
 {
     if (!IsValidIndex(index))
-        throw InvalidArgumentError(std::string("CSTabControl::") + operation + ": tab index " +
+        throw InvalidArgumentFailure(std::string("CSTabControl::") + operation + ": tab index " +
                                    std::to_string(index) + " outside 0.." + std::to_string(GetTabCount() - 1));
 }
 
@@ -85,7 +85,7 @@ void CSTabControl::AddTab(const QString& text)
 bool CSTabControl::InsertTab(int index, const QString& text)
 {
     if (index < 0 || index > GetTabCount())
-        throw InvalidArgumentError("CSTabControl::InsertTab: position " + std::to_string(index) + " outside 0.." +
+        throw InvalidArgumentFailure("CSTabControl::InsertTab: position " + std::to_string(index) + " outside 0.." +
                                    std::to_string(GetTabCount()));
     try {
         m_tabs.insert(m_tabs.begin() + index, std::make_unique<CSTabItem>(text));

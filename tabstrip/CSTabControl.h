@@ -4,11 +4,11 @@
 // held) and asks its parent before the selection changes.
 #pragma once
 
-#include "CSTabItem.h"
-#include "ScrollButtonBitmap.h"
-#include "TabLayout.h"
-#include "TabRect.h"
-#include "TabStripCodes.h"
+#include "tabstrip/CSTabItem.h"
+#include "tabstrip/ScrollButtonBitmap.h"
+#include "tabstrip/TabLayout.h"
+#include "tabstrip/TabRect.h"
+#include "tabstrip/TabStripCodes.h"
 
 #include <QBasicTimer>
 #include <QFont>
@@ -44,7 +44,7 @@ public:
     // Replaces how the scroll-button bitmap is loaded, and loads it again.
     void SetScrollBitmapLoader(ScrollBitmapLoader loader);
 
-    // Tabs. Indexes outside the list raise InvalidArgumentError and change nothing.
+    // Tabs. Indexes outside the list raise InvalidArgumentFailure and change nothing.
     void AddTab(const QString& text);
     bool InsertTab(int index, const QString& text);  // index = count appends
     void DeleteTab(int index);

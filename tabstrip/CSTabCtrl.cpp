@@ -1,4 +1,4 @@
-#include "CSTabCtrl.h"
+#include "tabstrip/CSTabCtrl.h"
 
 #include <QMouseEvent>
 #include <QPointer>

@@ -4,7 +4,7 @@
 // for instance by adding a tab.
 #pragma once
 
-#include "CSTabControl.h"
+#include "tabstrip/CSTabControl.h"
 
 namespace movrel {
 

@@ -1,6 +1,6 @@
-#include "CSTabItem.h"
+#include "tabstrip/CSTabItem.h"
 
-#include "RasterLines.h"
+#include "tabstrip/RasterLines.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -26,6 +26,8 @@ void DrawTornEdge(QPainter& painter, const TabRect& r, const QColor& color)
 }  // namespace
 
 CSTabItem::CSTabItem(QString text) : m_strText(std::move(text)) {}
+
+CSTabItem::~CSTabItem() = default;
 
 void CSTabItem::Draw(QPainter& painter, const QPalette& palette, const QFont* font, bool selected) const
 {

@@ -1,7 +1,8 @@
 // One tab of the strip: its text, where it is drawn and its natural width.
 #pragma once
 
-#include "TabRect.h"
+#include "containers/ObjectRoot.h"
+#include "tabstrip/TabRect.h"
 
 #include <QString>
 
@@ -11,9 +12,10 @@ class QPalette;
 
 namespace movrel {
 
-class CSTabItem {
+class CSTabItem : public CSObject {
 public:
     explicit CSTabItem(QString text);
+    ~CSTabItem() override;
 
     // Shown, but narrower than its natural width (cut off at the scroll limit).
     bool IsShortened() const { return m_rect.Width() < m_nWidth; }

@@ -1,4 +1,4 @@
-#include "RasterLines.h"
+#include "tabstrip/RasterLines.h"
 
 #include <QPainter>
 #include <cstdlib>

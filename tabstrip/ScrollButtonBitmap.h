@@ -9,7 +9,6 @@ class QPalette;
 
 namespace movrel {
 
-constexpr int kScrollBitmapId = 4101;
 constexpr int kScrollCellCount = 5;
 
 // Cells of the bitmap, by the state of the back and forward buttons.
@@ -24,13 +23,10 @@ enum ScrollButtonCell : int {
 // Loads the bitmap recoloured to the palette; a null image when there is none.
 using ScrollBitmapLoader = std::function<QImage(const QPalette&)>;
 
-// The built-in bitmap, recoloured to the palette.
+// The bitmap of the current resource module, recoloured to the palette
+// (black to button text, dark grey to dark, light grey to button face, white
+// to light).
 ScrollBitmapLoader DefaultScrollBitmapLoader();
-
-// Maps the four greys of a resource bitmap to the palette: black to button
-// text, dark grey to dark, light grey to button face, white to light.
-// Pixels of other colours stay as they are.
-QImage RecolourToPalette(const QImage& image, const QPalette& palette);
 
 // The cell to show: chosen by which end of the row is fully shown, unless a
 // button is held with the mouse still on it.

@@ -1,4 +1,4 @@
-#include "TabLayout.h"
+#include "tabstrip/TabLayout.h"
 
 #include <algorithm>
 

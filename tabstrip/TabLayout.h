@@ -3,7 +3,7 @@
 // its tabs and hands the widths in; nothing here paints or measures.
 #pragma once
 
-#include "TabRect.h"
+#include "tabstrip/TabRect.h"
 
 #include <vector>
 

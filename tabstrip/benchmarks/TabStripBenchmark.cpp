@@ -1,6 +1,6 @@
 // Selecting the last of 1,000 tabs and then the first again, repaint
 // included, in a strip 600 pixels wide; QTabBar doing the same for scale.
-#include "CSTabControl.h"
+#include "tabstrip/CSTabControl.h"
 
 #include <QApplication>
 #include <QTabBar>

@@ -1,10 +1,14 @@
-// The built-in scroll-button bitmap, its recolouring and the choice of cell.
-#include "ScrollButtonBitmap.h"
-#include "TabStripCodes.h"
+// The built-in scroll-button bitmap, how the strip loads it and the choice
+// of cell.
+#include "resources/ResourceAccess.h"
+#include "tabstrip/CSTabControl.h"
+#include "tabstrip/ScrollButtonBitmap.h"
+#include "tabstrip/TabStripCodes.h"
 
 #include <QPalette>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace movrel {
 namespace {
@@ -14,9 +18,16 @@ const QRgb kDarkGrey = qRgb(0x80, 0x80, 0x80);
 const QRgb kLightGrey = qRgb(0xC0, 0xC0, 0xC0);
 const QRgb kWhite = qRgb(0xFF, 0xFF, 0xFF);
 
+// The bitmap in its own four greys: loaded with a palette that maps each
+// grey to itself.
 QImage BuiltIn()
 {
-    return QImage(QStringLiteral(":/movrel/tabstrip/4101.xpm")).convertToFormat(QImage::Format_RGB32);
+    QPalette greys;
+    greys.setColor(QPalette::ButtonText, QColor(kBlack));
+    greys.setColor(QPalette::Dark, QColor(kDarkGrey));
+    greys.setColor(QPalette::Button, QColor(kLightGrey));
+    greys.setColor(QPalette::Light, QColor(kWhite));
+    return DefaultScrollBitmapLoader()(greys).convertToFormat(QImage::Format_RGB32);
 }
 
 // Pixels of one colour inside one button (14 x 15) of one cell, in button coordinates.
@@ -138,35 +149,33 @@ TEST(ScrollButtonBitmap, DisabledButtonsShowAnEngravedTriangle)
     }
 }
 
-TEST(ScrollButtonBitmap, RecoloursTheFourGreysToThePalette)
+TEST(ScrollButtonBitmap, DefaultLoaderRecoloursToThePalette)
 {
     QPalette palette;
     palette.setColor(QPalette::ButtonText, QColor(1, 2, 3));
     palette.setColor(QPalette::Dark, QColor(4, 5, 6));
     palette.setColor(QPalette::Button, QColor(7, 8, 9));
     palette.setColor(QPalette::Light, QColor(10, 11, 12));
-    QImage source(5, 1, QImage::Format_RGB32);
-    source.setPixel(0, 0, kBlack);
-    source.setPixel(1, 0, kDarkGrey);
-    source.setPixel(2, 0, kLightGrey);
-    source.setPixel(3, 0, kWhite);
-    source.setPixel(4, 0, qRgb(0x12, 0x34, 0x56));
-    const QImage result = RecolourToPalette(source, palette);
-    EXPECT_EQ(result.pixel(0, 0), qRgb(1, 2, 3));
-    EXPECT_EQ(result.pixel(1, 0), qRgb(4, 5, 6));
-    EXPECT_EQ(result.pixel(2, 0), qRgb(7, 8, 9));
-    EXPECT_EQ(result.pixel(3, 0), qRgb(10, 11, 12));
-    EXPECT_EQ(result.pixel(4, 0), qRgb(0x12, 0x34, 0x56));
-    EXPECT_TRUE(RecolourToPalette(QImage(), palette).isNull());
+    const QImage image = DefaultScrollBitmapLoader()(palette).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.size(), QSize(155, 17));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(1, 2, 3));     // frame
+    EXPECT_EQ(image.pixel(14, 15), qRgb(4, 5, 6));   // lower edge of the back button
+    EXPECT_EQ(image.pixel(3, 8), qRgb(7, 8, 9));     // face
+    EXPECT_EQ(image.pixel(1, 1), qRgb(10, 11, 12));  // upper left edge
 }
 
-TEST(ScrollButtonBitmap, DefaultLoaderGivesTheRecolouredBuiltInBitmap)
+TEST(ScrollButtonBitmap, StripWithoutTheBitmapInItsModuleHasNoButtons)
 {
-    QPalette palette;
-    palette.setColor(QPalette::ButtonText, QColor(200, 0, 0));
-    const QImage image = DefaultScrollBitmapLoader()(palette);
-    ASSERT_EQ(image.size(), QSize(155, 17));
-    EXPECT_EQ(image.pixel(0, 0), qRgb(200, 0, 0));
+    auto module = std::make_shared<resources::ResourceTable>(*resources::BuiltinResources());
+    module->bitmaps.erase(resources::BitmapId::kScrollButtons);
+    const resources::ScopedCurrentResources installed(module);
+    CSTabControl strip;
+    EXPECT_TRUE(strip.ScrollBitmap().isNull());
+    EXPECT_EQ(strip.ScrollCellWidth(), 0);
+    strip.resize(100, 20);
+    for (int i = 0; i < 5; ++i)
+        strip.AddTab(QStringLiteral("Tab %1").arg(i));
+    EXPECT_FALSE(strip.HitTest(QPoint(95, 5)) == STAB_SCROLL_FORWARD);
 }
 
 struct CellCase {

@@ -1,5 +1,5 @@
 // The two layouts as pure functions, from tables of hand-computed cases.
-#include "TabLayout.h"
+#include "tabstrip/TabLayout.h"
 
 #include <gtest/gtest.h>
 

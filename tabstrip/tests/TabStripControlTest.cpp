@@ -1,8 +1,8 @@
 // The strip's model, layout, scrolling, selection and notifications, driven
 // through its operations (the mouse has its own suite).
-#include "InvalidArgumentError.h"
-#include "TabLayout.h"
-#include "TabStripTestSupport.h"
+#include "containers/InvalidArgumentFailure.h"
+#include "tabstrip/TabLayout.h"
+#include "tabstrip/tests/TabStripTestSupport.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -280,8 +280,8 @@ TEST_F(TabStripControl, SelectingTheSelectedShortenedTabScrollsItIntoView)
 TEST_F(TabStripControl, SelectingOutsideTheTabsIsRefused)
 {
     Build({50, 50}, 180);
-    EXPECT_THROW(strip->SetCurSel(2), InvalidArgumentError);
-    EXPECT_THROW(strip->SetCurSel(-1), InvalidArgumentError);
+    EXPECT_THROW(strip->SetCurSel(2), InvalidArgumentFailure);
+    EXPECT_THROW(strip->SetCurSel(-1), InvalidArgumentFailure);
     EXPECT_TRUE(parent.received.empty());
     EXPECT_EQ(strip->GetCurSel(), 0);
 }
@@ -334,12 +334,12 @@ TEST_F(TabStripControl, DeletingTheLastRemainingTabLeavesAnEmptyStrip)
 TEST_F(TabStripControl, IndexesOutsideTheTabsAreRefusedAndChangeNothing)
 {
     Build({50, 50}, 180);
-    EXPECT_THROW(strip->GetTab(2), InvalidArgumentError);
-    EXPECT_THROW(strip->GetTab(-1), InvalidArgumentError);
-    EXPECT_THROW(strip->DeleteTab(2), InvalidArgumentError);
-    EXPECT_THROW(strip->DeleteTab(-1), InvalidArgumentError);
-    EXPECT_THROW(strip->InsertTab(3, QStringLiteral("X")), InvalidArgumentError);
-    EXPECT_THROW(strip->InsertTab(-1, QStringLiteral("X")), InvalidArgumentError);
+    EXPECT_THROW(strip->GetTab(2), InvalidArgumentFailure);
+    EXPECT_THROW(strip->GetTab(-1), InvalidArgumentFailure);
+    EXPECT_THROW(strip->DeleteTab(2), InvalidArgumentFailure);
+    EXPECT_THROW(strip->DeleteTab(-1), InvalidArgumentFailure);
+    EXPECT_THROW(strip->InsertTab(3, QStringLiteral("X")), InvalidArgumentFailure);
+    EXPECT_THROW(strip->InsertTab(-1, QStringLiteral("X")), InvalidArgumentFailure);
     EXPECT_EQ(strip->GetTabCount(), 2);
     const CSTabControl& constStrip = *strip;
     EXPECT_THROW(constStrip.GetTab(5), std::invalid_argument);

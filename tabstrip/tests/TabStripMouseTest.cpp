@@ -1,6 +1,6 @@
 // The strip under the mouse: real press, move and release events on the
 // offscreen platform, and the repeat timer's events counted step by step.
-#include "TabStripTestSupport.h"
+#include "tabstrip/tests/TabStripTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QTest>

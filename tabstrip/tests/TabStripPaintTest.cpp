@@ -1,6 +1,6 @@
 // What the strip paints: rendered into an image, checked at the pixels that
 // carry the look (outlines, the baseline's gap, the torn edge, the buttons).
-#include "TabStripTestSupport.h"
+#include "tabstrip/tests/TabStripTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "TabStripTestSupport.h"
+#include "tabstrip/tests/TabStripTestSupport.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -3,8 +3,8 @@
 // fixture that builds a strip with tabs of chosen natural widths.
 #pragma once
 
-#include "CSTabCtrl.h"
-#include "TabStripNotifications.h"
+#include "tabstrip/CSTabCtrl.h"
+#include "tabstrip/TabStripNotifications.h"
 
 #include <QImage>
 #include <QPalette>
