@@ -20,8 +20,10 @@ namespace {
 //     "classes":       { "{CLSID}": { "kind", "typeName", "progId", "inprocServer",
 //                                     "threadingModel", "insertable", "toolboxBitmap",
 //                                     "miscStatus", "typeLibrary": {"id", "version"},
-//                                     "implementedCategories": ["{CATID}", ...] } },
+//                                     "implementedCategories": ["{CATID}", ...],
+//                                     "requiredCategories": ["{CATID}", ...] } },
 //     "progIds":       { "ProgID": "{CLSID}" },
+//     "categories":    { "{CATID}": { "0x0409": "description" } },
 //     "typeLibraries": { "{LIBID}": { "12.0": { "helpString", "helpDirectory", "flags",
 //                                              "locales": { "0x0409": "/path" } } } } }
 constexpr char kFormatName[] = "movrel-registry";
@@ -45,6 +47,8 @@ const QString kTypeLibrary = QStringLiteral("typeLibrary");
 const QString kId = QStringLiteral("id");
 const QString kLibraryVersion = QStringLiteral("version");
 const QString kImplementedCategories = QStringLiteral("implementedCategories");
+const QString kRequiredCategories = QStringLiteral("requiredCategories");
+const QString kCategories = QStringLiteral("categories");
 
 const QString kHelpString = QStringLiteral("helpString");
 const QString kHelpDirectory = QStringLiteral("helpDirectory");
@@ -208,9 +212,8 @@ public:
             return false;
         if (entry->contains(kTypeLibrary) && !TypeLibraryReferenceOf(entry, path))
             return false;
-        if (entry->contains(kImplementedCategories) && !Categories(entry, path))
-            return false;
-        return true;
+        return Categories(entry, kImplementedCategories, path)
+               && Categories(entry, kRequiredCategories, path);
     }
 
     bool TypeLibraryReferenceOf(QJsonObject* entry, const QString& path)
@@ -230,20 +233,22 @@ public:
         return true;
     }
 
-    bool Categories(QJsonObject* entry, const QString& path)
+    bool Categories(QJsonObject* entry, const QString& key, const QString& path)
     {
-        const QString listPath = path + QStringLiteral("/implementedCategories");
-        if (!entry->value(kImplementedCategories).isArray())
+        if (!entry->contains(key))
+            return true;
+        const QString listPath = path + QLatin1Char('/') + key;
+        if (!entry->value(key).isArray())
             return Fail(listPath, "expected an array of identifiers");
         QJsonArray canonical;
-        for (const QJsonValue& item : entry->value(kImplementedCategories).toArray()) {
+        for (const QJsonValue& item : entry->value(key).toArray()) {
             QString id;
             if (!Identifier(item, listPath, &id))
                 return false;
             if (!canonical.contains(id))
                 canonical.append(id);
         }
-        entry->insert(kImplementedCategories, canonical);
+        entry->insert(key, canonical);
         return true;
     }
 
@@ -344,6 +349,37 @@ public:
         return true;
     }
 
+    bool CategoryDescriptions(QJsonObject* root)
+    {
+        if (!root->contains(kCategories))
+            return true;
+        if (!root->value(kCategories).isObject())
+            return Fail(kCategories, "expected an object");
+        QJsonObject categories = root->value(kCategories).toObject();
+        if (!CanonicalKeys(&categories, kCategories))
+            return false;
+        for (auto it = categories.begin(); it != categories.end(); ++it) {
+            const QString path = kCategories + QLatin1Char('/') + it.key();
+            if (!it.value().isObject())
+                return Fail(path, "expected an object");
+            QJsonObject canonical;
+            const QJsonObject descriptions = it.value().toObject();
+            for (auto d = descriptions.begin(); d != descriptions.end(); ++d) {
+                const auto locale = ParseLocaleKey(d.key());
+                if (!locale)
+                    return Fail(path + QLatin1Char('/') + d.key(), "expected a locale like 0x0409");
+                if (!d.value().isString())
+                    return Fail(path + QLatin1Char('/') + d.key(), "expected a description");
+                if (canonical.contains(LocaleKey(*locale)))
+                    return Fail(path + QLatin1Char('/') + d.key(), "locale appears twice");
+                canonical.insert(LocaleKey(*locale), d.value());
+            }
+            it.value() = canonical;
+        }
+        root->insert(kCategories, categories);
+        return true;
+    }
+
     bool Document(QJsonObject* root, bool* newer)
     {
         if (root->contains(kFormat) && root->value(kFormat).toString() != QLatin1String(kFormatName))
@@ -354,9 +390,14 @@ public:
                 return Fail(kVersion, "expected a positive integer");
             *newer = *version > kFormatVersion;
         }
-        return Classes(root) && ProgIds(root) && TypeLibraries(root);
+        return Classes(root) && ProgIds(root) && TypeLibraries(root) && CategoryDescriptions(root);
     }
 };
+
+QString RoleKey(CategoryRole role)
+{
+    return role == CategoryRole::Required ? kRequiredCategories : kImplementedCategories;
+}
 
 bool EqualIgnoringAsciiCase(const QString& a, const QString& b)
 {
@@ -550,6 +591,8 @@ std::optional<ClassRegistration> RegistryDocument::FindClass(std::string_view cl
     }
     for (const QJsonValue& category : entry.value(kImplementedCategories).toArray())
         registration.implementedCategories.push_back(S(category.toString()));
+    for (const QJsonValue& category : entry.value(kRequiredCategories).toArray())
+        registration.requiredCategories.push_back(S(category.toString()));
     return registration;
 }
 
@@ -646,16 +689,16 @@ std::optional<std::string> RegistryDocument::ClassIdForProgId(std::string_view p
     return S(m_data->Section(kProgIds).value(*key).toString());
 }
 
-bool RegistryDocument::AddImplementedCategories(std::string_view classId,
-                                                const std::vector<std::string>& categoryIds)
+bool RegistryDocument::AddClassCategories(std::string_view classId, CategoryRole role,
+                                          const std::vector<std::string>& categoryIds)
 {
     const auto id = CanonicalIdentifier(classId);
     if (!id)
         return false;
-    QJsonArray categories;
+    const QString key = RoleKey(role);
     QJsonObject classes = m_data->Section(kClasses);
     QJsonObject entry = classes.value(Q(*id)).toObject();
-    categories = entry.value(kImplementedCategories).toArray();
+    QJsonArray categories = entry.value(key).toArray();
     for (const std::string& category : categoryIds) {
         const auto categoryId = CanonicalIdentifier(category);
         if (!categoryId)
@@ -663,14 +706,14 @@ bool RegistryDocument::AddImplementedCategories(std::string_view classId,
         if (!categories.contains(Q(*categoryId)))
             categories.append(Q(*categoryId));
     }
-    entry.insert(kImplementedCategories, categories);
+    entry.insert(key, categories);
     classes.insert(Q(*id), entry);
     m_data->SetSection(kClasses, classes);
     return true;
 }
 
-bool RegistryDocument::RemoveImplementedCategories(std::string_view classId,
-                                                   const std::vector<std::string>& categoryIds)
+bool RegistryDocument::RemoveClassCategories(std::string_view classId, CategoryRole role,
+                                             const std::vector<std::string>& categoryIds)
 {
     const auto id = CanonicalIdentifier(classId);
     if (!id)
@@ -685,21 +728,59 @@ bool RegistryDocument::RemoveImplementedCategories(std::string_view classId,
     QJsonObject classes = m_data->Section(kClasses);
     if (!classes.contains(Q(*id)))
         return true;
+    const QString key = RoleKey(role);
     QJsonObject entry = classes.value(Q(*id)).toObject();
     QJsonArray kept;
-    for (const QJsonValue& category : entry.value(kImplementedCategories).toArray())
+    for (const QJsonValue& category : entry.value(key).toArray())
         if (std::find(removing.begin(), removing.end(), category.toString()) == removing.end())
             kept.append(category);
     if (kept.isEmpty())
-        entry.remove(kImplementedCategories);
+        entry.remove(key);
     else
-        entry.insert(kImplementedCategories, kept);
+        entry.insert(key, kept);
     // An entry that only held categories goes with its last one.
     if (entry.isEmpty())
         classes.remove(Q(*id));
     else
         classes.insert(Q(*id), entry);
     m_data->SetSection(kClasses, classes);
+    return true;
+}
+
+std::optional<std::string> RegistryDocument::CategoryDescription(std::string_view categoryId,
+                                                                 std::uint32_t locale) const
+{
+    const auto id = CanonicalIdentifier(categoryId);
+    if (!id)
+        return std::nullopt;
+    const QJsonObject descriptions = m_data->Section(kCategories).value(Q(*id)).toObject();
+    if (!descriptions.contains(LocaleKey(locale)))
+        return std::nullopt;
+    return S(descriptions.value(LocaleKey(locale)).toString());
+}
+
+bool RegistryDocument::PutCategoryDescription(std::string_view categoryId, std::uint32_t locale,
+                                              std::string_view description)
+{
+    const auto id = CanonicalIdentifier(categoryId);
+    if (!id)
+        return false;
+    QJsonObject categories = m_data->Section(kCategories);
+    QJsonObject descriptions = categories.value(Q(*id)).toObject();
+    descriptions.insert(LocaleKey(locale), Q(description));
+    categories.insert(Q(*id), descriptions);
+    m_data->SetSection(kCategories, categories);
+    return true;
+}
+
+bool RegistryDocument::RemoveCategory(std::string_view categoryId)
+{
+    const auto id = CanonicalIdentifier(categoryId);
+    if (!id)
+        return false;
+    QJsonObject categories = m_data->Section(kCategories);
+    categories.remove(Q(*id));
+    m_data->SetSection(kCategories, categories);
     return true;
 }
 

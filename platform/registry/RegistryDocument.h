@@ -13,6 +13,10 @@ namespace movrel::platform {
 // What a registered class is, as far as hosts and tools care.
 enum class ClassKind { Plain, Control, PropertyPage };
 
+// How a class stands to a component category: it implements it, or it needs
+// a container that implements it.
+enum class CategoryRole { Implemented, Required };
+
 struct TypeLibraryReference {
     std::string libraryId; // canonical text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
     std::uint16_t majorVersion = 0;
@@ -31,8 +35,9 @@ struct ClassRegistration {
     std::optional<std::int32_t> toolboxBitmap;
     std::optional<std::uint32_t> miscStatus;
     std::optional<TypeLibraryReference> typeLibrary;
-    // Managed by the category calls; a class registration leaves it as it is.
+    // Managed by the category calls; a class registration leaves them as they are.
     std::vector<std::string> implementedCategories;
+    std::vector<std::string> requiredCategories;
 };
 
 struct TypeLibraryRegistration {
@@ -91,14 +96,22 @@ public:
     // ProgIDs: looked up ignoring case, as hosts type them by hand.
     std::optional<std::string> ClassIdForProgId(std::string_view progId) const;
 
-    // Component categories implemented by a class. Adding creates a bare entry
-    // for a class not registered yet; removing the last category of such an
-    // entry removes the entry. Both give false (and change nothing) for an
-    // invalid identifier; categories that are not there are no failure.
-    bool AddImplementedCategories(std::string_view classId,
-                                  const std::vector<std::string>& categoryIds);
-    bool RemoveImplementedCategories(std::string_view classId,
-                                     const std::vector<std::string>& categoryIds);
+    // Component categories of a class. Adding creates a bare entry for a class
+    // not registered yet; removing the last category of such an entry removes
+    // the entry. Both give false (and change nothing) for an invalid
+    // identifier; categories that are not there are no failure.
+    bool AddClassCategories(std::string_view classId, CategoryRole role,
+                            const std::vector<std::string>& categoryIds);
+    bool RemoveClassCategories(std::string_view classId, CategoryRole role,
+                               const std::vector<std::string>& categoryIds);
+
+    // The descriptions of component categories, one per locale.
+    std::optional<std::string> CategoryDescription(std::string_view categoryId,
+                                                   std::uint32_t locale) const;
+    bool PutCategoryDescription(std::string_view categoryId, std::uint32_t locale,
+                                std::string_view description);
+    // Removes every description of the category; classes keep their references.
+    bool RemoveCategory(std::string_view categoryId);
 
     // Type libraries, one entry per identifier, version and locale ------------
     // Locale 0 finds the neutral locale's entry, else that of any locale.

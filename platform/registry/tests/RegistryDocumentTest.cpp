@@ -115,7 +115,7 @@ TEST(RegistryDocument, RefusesInvalidInputAndChangesNothing)
     ClassRegistration badLibrary = ControlClass(kClassA, "");
     badLibrary.typeLibrary->libraryId = "nope";
     EXPECT_FALSE(document.PutClass(badLibrary));
-    EXPECT_FALSE(document.AddImplementedCategories(kClassA, {"nope"}));
+    EXPECT_FALSE(document.AddClassCategories(kClassA, CategoryRole::Implemented, {"nope"}));
     EXPECT_FALSE(document.PutTypeLibrary(TypeLibraryRegistration{"nope", 1, 0, 0, "", "", 0, "/x"}));
     EXPECT_EQ(document.Serialize(), before);
 }
@@ -170,12 +170,12 @@ TEST(RegistryDocument, CategoriesOutliveReregistrationButNotRemoval)
 {
     RegistryDocument document;
     ASSERT_TRUE(document.PutClass(ControlClass(kClassA, "")));
-    ASSERT_TRUE(document.AddImplementedCategories(kClassA, {kCategory1, kCategory2, kCategory1}));
+    ASSERT_TRUE(document.AddClassCategories(kClassA, CategoryRole::Implemented, {kCategory1, kCategory2, kCategory1}));
     ASSERT_TRUE(document.PutClass(ControlClass(kClassA, "")));
     EXPECT_EQ(Reparsed(document).FindClass(kClassA)->implementedCategories,
               (std::vector<std::string>{kCategory1, kCategory2}));
 
-    ASSERT_TRUE(document.RemoveImplementedCategories(kClassA, {kCategory1}));
+    ASSERT_TRUE(document.RemoveClassCategories(kClassA, CategoryRole::Implemented, {kCategory1}));
     EXPECT_EQ(document.FindClass(kClassA)->implementedCategories,
               std::vector<std::string>{kCategory2});
 
@@ -187,15 +187,46 @@ TEST(RegistryDocument, CategoriesOutliveReregistrationButNotRemoval)
 TEST(RegistryDocument, CategoriesOfAnUnregisteredClassMakeABareEntryThatGoesWithThem)
 {
     RegistryDocument document;
-    ASSERT_TRUE(document.AddImplementedCategories(kClassA, {kCategory1}));
+    ASSERT_TRUE(document.AddClassCategories(kClassA, CategoryRole::Implemented, {kCategory1}));
     const auto bare = document.FindClass(kClassA);
     ASSERT_TRUE(bare);
     EXPECT_TRUE(bare->modulePath.empty());
     EXPECT_EQ(bare->implementedCategories, std::vector<std::string>{kCategory1});
 
-    ASSERT_TRUE(document.RemoveImplementedCategories(kClassA, {kCategory1}));
+    ASSERT_TRUE(document.RemoveClassCategories(kClassA, CategoryRole::Implemented, {kCategory1}));
     EXPECT_FALSE(document.FindClass(kClassA));
-    EXPECT_TRUE(document.RemoveImplementedCategories(kClassB, {kCategory1}));
+    EXPECT_TRUE(document.RemoveClassCategories(kClassB, CategoryRole::Implemented, {kCategory1}));
+}
+
+TEST(RegistryDocument, RequiredAndImplementedCategoriesAreKeptApart)
+{
+    RegistryDocument document;
+    ASSERT_TRUE(document.AddClassCategories(kClassA, CategoryRole::Implemented, {kCategory1}));
+    ASSERT_TRUE(document.AddClassCategories(kClassA, CategoryRole::Required, {kCategory2}));
+    auto found = Reparsed(document).FindClass(kClassA);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->implementedCategories, std::vector<std::string>{kCategory1});
+    EXPECT_EQ(found->requiredCategories, std::vector<std::string>{kCategory2});
+
+    ASSERT_TRUE(document.RemoveClassCategories(kClassA, CategoryRole::Implemented, {kCategory1}));
+    ASSERT_TRUE(document.FindClass(kClassA)) << "still holds a required category";
+    EXPECT_TRUE(document.FindClass(kClassA)->implementedCategories.empty());
+    ASSERT_TRUE(document.RemoveClassCategories(kClassA, CategoryRole::Required, {kCategory2}));
+    EXPECT_FALSE(document.FindClass(kClassA));
+}
+
+TEST(RegistryDocument, CategoryDescriptionsPerLocale)
+{
+    RegistryDocument document;
+    ASSERT_TRUE(document.PutCategoryDescription(kCategory1, 0x409, "Safe things"));
+    ASSERT_TRUE(document.PutCategoryDescription(kCategory1, 0x407, "Sichere Dinge"));
+    const RegistryDocument reparsed = Reparsed(document);
+    EXPECT_EQ(reparsed.CategoryDescription(kCategory1, 0x409), std::optional<std::string>("Safe things"));
+    EXPECT_EQ(reparsed.CategoryDescription(kCategory1, 0x407), std::optional<std::string>("Sichere Dinge"));
+    EXPECT_FALSE(reparsed.CategoryDescription(kCategory1, 0x40C));
+    EXPECT_FALSE(document.PutCategoryDescription("nope", 0x409, "x"));
+    ASSERT_TRUE(document.RemoveCategory(kCategory1));
+    EXPECT_FALSE(document.CategoryDescription(kCategory1, 0x409));
 }
 
 TEST(RegistryDocument, TypeLibrariesByVersionAndLocale)
@@ -310,6 +341,11 @@ TEST(RegistryDocument, MalformedDocumentsAreRejectedWithTheReason)
         {"{\"typeLibraries\": {" + a + ": {\"12.0\": {\"locales\": {\"0x409\": 3}}}}}", "module path"},
         {"{\"typeLibraries\": {" + a + ": {\"12.0\": {\"flags\": \"2\"}}}}", "flags"},
         {"{\"typeLibraries\": {" + a + ": {\"70000.0\": {}}}}", "70000.0"},
+        {"{\"classes\": {" + a + ": {\"requiredCategories\": [1]}}}", "requiredCategories"},
+        {R"({"categories": []})", "categories"},
+        {R"({"categories": {"x": {}}})", "categories/x"},
+        {"{\"categories\": {" + a + ": {\"0x0409\": 5}}}", "description"},
+        {"{\"categories\": {" + a + ": {\"en\": \"x\"}}}", "locale"},
     };
     for (const Case& c : cases) {
         std::string error;

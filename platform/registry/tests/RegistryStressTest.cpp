@@ -3,6 +3,7 @@
 // registration that a finished update made.
 #include "platform/registry/RegistryFaults.h"
 #include "platform/registry/RegistryFile.h"
+#include "platform/registry/SelfRegistration.h"
 
 #include "TemporaryRegistry.h"
 
@@ -50,29 +51,22 @@ std::string ClassId(int group, int number)
 std::string PermanentClass(int worker) { return ClassId(1, worker); }
 std::string CyclingClass(int worker) { return ClassId(2, worker); }
 
-bool Register(const RegistryFile& file, const std::string& classId)
+// Registration goes through the self-registration calls, into the registry
+// that MOVREL_REGISTRY names (the children inherit it).
+bool Register(const RegistryFile&, const std::string& classId)
 {
-    return file.Update(
-        [&](RegistryDocument& document, std::string*) {
-            ClassRegistration registration;
-            registration.classId = classId;
-            registration.kind = ClassKind::Control;
-            registration.typeName = "Stress " + classId;
-            registration.modulePath = "/opt/stress/libstress.so";
-            registration.progId = "Stress.C" + classId.substr(1, 8) + "_" + classId.substr(25, 12);
-            return document.PutClass(registration);
-        },
-        nullptr);
+    ControlClassDescription description;
+    description.classId = *com::ParseGuid(classId);
+    description.progId = "Stress.C" + classId.substr(1, 8) + "_" + classId.substr(25, 12);
+    description.typeName = u"Stress";
+    description.registrationFlags = kRegisterApartmentThreading;
+    description.modulePath = "/opt/stress/libstress.so";
+    return RegisterControlClass(description);
 }
 
-bool Unregister(const RegistryFile& file, const std::string& classId)
+bool Unregister(const RegistryFile&, const std::string& classId)
 {
-    return file.Update(
-        [&](RegistryDocument& document, std::string*) {
-            document.RemoveClass(classId, "");
-            return true;
-        },
-        nullptr);
+    return UnregisterClass(*com::ParseGuid(classId), "Stress.C" + classId.substr(1, 8) + "_" + classId.substr(25, 12));
 }
 
 std::optional<bool> IsRegistered(const RegistryFile& file, const std::string& classId)
@@ -257,7 +251,7 @@ TEST(RegistryStress, ConcurrentWritersAndKilledWritersLoseNothing)
         EXPECT_TRUE(document->FindClass(PermanentClass(worker))) << "worker " << worker;
         const auto final = document->FindClass(CyclingClass(worker));
         ASSERT_TRUE(final) << "worker " << worker;
-        EXPECT_EQ(final->typeName, "Stress " + CyclingClass(worker));
+        EXPECT_EQ(final->typeName, "Stress");
         EXPECT_EQ(document->ClassIdForProgId(final->progId), CyclingClass(worker));
     }
     EXPECT_FALSE(document->FindClass(diesPartlyWritten));
