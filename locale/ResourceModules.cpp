@@ -1,0 +1,106 @@
+// Steps 3 to 5: the process-wide set of resource modules and the choice of
+// the current resource module.
+#include "locale/ControlLanguage.h"
+
+#include "locale/LocaleLibrary.h"
+#include "locale/SpinLock.h"
+#include "resources/ResourceAccess.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+namespace movrel::locale {
+
+namespace {
+
+struct ModuleSetState {
+    SpinLock lock;
+    std::atomic<TqlResourceSet*> set{nullptr};
+
+    // Modules already read, by handle: each file is checked once per set.
+    std::mutex installed;
+    std::map<const TqlModule*, resources::ModuleLoadResult> loaded;
+    CurrentModuleInfo current;
+};
+
+ModuleSetState& State()
+{
+    static ModuleSetState state;
+    return state;
+}
+
+CurrentModuleInfo BuiltinInfo(std::string refusal = {})
+{
+    return CurrentModuleInfo{resources::BuiltinResources()->language, {}, std::move(refusal)};
+}
+
+}  // namespace
+
+bool OpenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
+                         int32_t flags)
+{
+    ModuleSetState& state = State();
+    SpinLockGuard guard(state.lock);
+    if (!state.set.load())
+        state.set.store(CurrentLocaleLibrary().OpenResourceModules(instance, hint.c_str(), pattern.c_str(), flags));
+    return state.set.load() != nullptr;
+}
+
+void SelectResourceModule(uint16_t language)
+{
+    ModuleSetState& state = State();
+    TqlResourceSet* set = state.set.load();
+    if (!set)
+        return;
+    const TqlModule* module = CurrentLocaleLibrary().GetResourceModule(set, language);
+    std::lock_guard<std::mutex> lock(state.installed);
+    // No handle, or the component's own: the built-in resources.
+    if (!module || module->kind != TQL_MODULE_RESOURCES || module->structSize < sizeof(TqlModule) ||
+        (!module->data && module->dataSize)) {
+        resources::SetCurrentResources(nullptr);
+        state.current = BuiltinInfo(module ? std::string() : "the library gave no module");
+        return;
+    }
+    auto known = state.loaded.find(module);
+    if (known == state.loaded.end())
+        known = state.loaded.emplace(module, resources::LoadResourceModule(module->data, module->dataSize)).first;
+    const resources::ModuleLoadResult& result = known->second;
+    resources::SetCurrentResources(result.module);
+    if (result.module)
+        state.current = CurrentModuleInfo{result.module->language, module->path ? module->path : "", {}};
+    else
+        state.current = BuiltinInfo((module->path ? std::string(module->path) + ": " : std::string()) + result.error);
+}
+
+void CloseResourceModules()
+{
+    ModuleSetState& state = State();
+    {
+        SpinLockGuard guard(state.lock);
+        TqlResourceSet* set = state.set.load();
+        if (!set)
+            return;
+        CurrentLocaleLibrary().CloseResourceModules(set);
+        state.set.store(nullptr);
+    }
+    // The set's handles end here; what was read from them is ours and stays
+    // valid, but nothing refers to the set any more.
+    std::lock_guard<std::mutex> lock(state.installed);
+    state.loaded.clear();
+    resources::SetCurrentResources(nullptr);
+    state.current = BuiltinInfo();
+}
+
+bool ResourceModulesOpen() { return State().set.load() != nullptr; }
+
+CurrentModuleInfo CurrentResourceModule()
+{
+    ModuleSetState& state = State();
+    std::lock_guard<std::mutex> lock(state.installed);
+    if (state.current.language == 0)
+        return BuiltinInfo();
+    return state.current;
+}
+
+}  // namespace movrel::locale
