@@ -1,0 +1,86 @@
+// The automation interfaces of the VQuarrin component, as hosts call them
+// early bound. Each is an abstract class whose virtual functions are its
+// vtable slots in their fixed order (the three IUnknown and four IDispatch
+// slots come first, inherited); none has a virtual destructor. Every method
+// returns an HRESULT and gives its result through the last parameter; on
+// failure it sets the thread's error information (see ISupportErrorInfo).
+//
+// Late-bound hosts reach the same operations through IDispatch: the
+// interfaces' DISPIDs are those of the type library MOVRELLib 12.0.
+#pragma once
+
+#include "automation/MovrelIdentifiers.h"
+#include "model/SelectionOperation.h"  // VQSelectionOperation
+#include "model/ValueTypes.h"          // VQFieldValueType
+#include "platform/com/Dispatch.h"
+#include "platform/com/Variant.h"
+
+// One field definition of the control: its name, value type, size in bytes
+// and the sample values the user can browse.
+class IDualIDBFieldDef : public IDispatch {
+ public:
+  virtual HRESULT put_fieldName(BSTR newValue) = 0;                    // DISPID 1
+  virtual HRESULT get_fieldName(BSTR* value) = 0;                      // caller frees
+  virtual HRESULT put_fieldType(VQFieldValueType newValue) = 0;        // DISPID 2
+  virtual HRESULT get_fieldType(VQFieldValueType* value) = 0;
+  virtual HRESULT put_nBytesInField(LONG newValue) = 0;                // DISPID 3
+  virtual HRESULT get_nBytesInField(LONG* value) = 0;
+  virtual HRESULT GetValueCount(LONG* count) = 0;                      // DISPID 4
+  virtual HRESULT GetValue(LONG index, VARIANT* value) = 0;            // DISPID 5, caller clears
+  virtual HRESULT AddValue(VARIANT value, LONG* index) = 0;            // DISPID 6, -1 refused
+
+ protected:
+  ~IDualIDBFieldDef() = default;
+};
+
+// One condition of the selection: the field, the operation, two flags that
+// the component stores for the host, and the values (always texts).
+class IDualIDBFieldRange : public IDispatch {
+ public:
+  virtual HRESULT put_Operation(VQSelectionOperation newValue) = 0;    // DISPID 1
+  virtual HRESULT get_Operation(VQSelectionOperation* value) = 0;
+  virtual HRESULT put_SelectWithinRange(VARIANT_BOOL newValue) = 0;    // DISPID 2
+  virtual HRESULT get_SelectWithinRange(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_Inclusive(VARIANT_BOOL newValue) = 0;            // DISPID 3
+  virtual HRESULT get_Inclusive(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_RangeField(IDualIDBFieldDef** field) = 0;        // DISPID 4, read-only
+  virtual HRESULT GetValueCount(LONG* count) = 0;                      // DISPID 5
+  virtual HRESULT GetValue(LONG index, VARIANT* value) = 0;            // DISPID 6, caller clears
+  virtual HRESULT AddValue(VARIANT value, LONG* index) = 0;            // DISPID 7, -1 refused
+  virtual HRESULT RemoveValue(LONG index) = 0;                         // DISPID 8
+  virtual HRESULT GetRangeFieldName(BSTR* name) = 0;                   // DISPID 9, caller frees
+  virtual HRESULT SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) = 0;  // DISPID 10
+
+ protected:
+  ~IDualIDBFieldRange() = default;
+};
+
+// The control: its field list, its range list, the selection dialog and the
+// selection text.
+class IDualVQuarrin : public IDispatch {
+ public:
+  virtual HRESULT Show(LONG* accepted) = 0;                                   // DISPID 1
+  virtual HRESULT GetSelectionString(LONG useSqlFormat, BSTR* text) = 0;      // DISPID 2
+  virtual HRESULT GetFieldCount(LONG* count) = 0;                             // DISPID 3
+  virtual HRESULT AddField() = 0;                                             // DISPID 4
+  virtual HRESULT ClearFields() = 0;                                          // DISPID 5
+  virtual HRESULT GetField(LONG index, IDualIDBFieldDef** field) = 0;         // DISPID 6
+  virtual HRESULT GetRangeCount(LONG* count) = 0;                             // DISPID 7
+  virtual HRESULT AddRange() = 0;                                             // DISPID 8
+  virtual HRESULT ClearRanges() = 0;                                          // DISPID 9
+  virtual HRESULT GetRange(LONG index, IDualIDBFieldRange** range) = 0;       // DISPID 10
+
+ protected:
+  ~IDualVQuarrin() = default;
+};
+
+// The control's second mode: a non-zero mode shows the dialog under its
+// search caption. Its IDispatch slots reach the control's dispatch table,
+// which has no entry for SetSearchMode.
+class IQuarrinMode : public IDispatch {
+ public:
+  virtual HRESULT SetSearchMode(LONG mode) = 0;
+
+ protected:
+  ~IQuarrinMode() = default;
+};
