@@ -1,0 +1,95 @@
+// The range object: a view through which the host reads and fills one
+// selection range of the control (operation, flags, field, value texts).
+// Each GetRange call makes a new one. It holds a reference to its control,
+// and once its range is gone every method answers kObjectNoLongerValid.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "automation/LiveObjects.h"
+#include "automation/MovrelInterfaces.h"
+#include "automation/RecordLifetime.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/ErrorInfo.h"
+#include "platform/com/OwnedVariant.h"
+
+namespace movrel {
+
+class CIDBFieldDef;
+class CVQuarrinCtrl;
+
+class CIDBFieldRange final : public IDualIDBFieldRange, public ISupportErrorInfo {
+ public:
+  // A new object for range, holding one reference (the caller's). Raises
+  // CTL_E_OUTOFMEMORY when it cannot be made.
+  static CIDBFieldRange* Create(CVQuarrinCtrl& control, ControlRange& range);
+
+  CIDBFieldRange(const CIDBFieldRange&) = delete;
+  CIDBFieldRange& operator=(const CIDBFieldRange&) = delete;
+
+  // IUnknown
+  HRESULT QueryInterface(REFIID iid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  // IDispatch
+  HRESULT GetTypeInfoCount(UINT* count) override;
+  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
+  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+  HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
+                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+
+  // IDualIDBFieldRange
+  HRESULT put_Operation(VQSelectionOperation newValue) override;
+  HRESULT get_Operation(VQSelectionOperation* value) override;
+  HRESULT put_SelectWithinRange(VARIANT_BOOL newValue) override;
+  HRESULT get_SelectWithinRange(VARIANT_BOOL* value) override;
+  HRESULT put_Inclusive(VARIANT_BOOL newValue) override;
+  HRESULT get_Inclusive(VARIANT_BOOL* value) override;
+  HRESULT get_RangeField(IDualIDBFieldDef** field) override;
+  HRESULT GetValueCount(LONG* count) override;
+  HRESULT GetValue(LONG index, VARIANT* value) override;
+  HRESULT AddValue(VARIANT value, LONG* index) override;
+  HRESULT RemoveValue(LONG index) override;
+  HRESULT GetRangeFieldName(BSTR* name) override;
+  HRESULT SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) override;
+
+  // ISupportErrorInfo: S_OK for IDualIDBFieldRange only.
+  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+
+  // The operations behind both ways of calling; each raises
+  // kObjectNoLongerValid once the range is gone.
+  std::int32_t PublicOperation() const;
+  void SetPublicOperation(std::int32_t operation);
+  std::int16_t SelectWithinRangeFlag() const;
+  void SetSelectWithinRangeFlag(std::int16_t value);
+  std::int16_t InclusiveFlag() const;
+  void SetInclusiveFlag(std::int16_t value);
+  // A new field object (one reference for the caller) for the range's
+  // field, or null when the range has none.
+  CIDBFieldDef* NewFieldObject() const;
+  std::int32_t ValueCount() const;
+  std::u16string ValueText(std::int32_t index) const;  // empty outside the list
+  std::int32_t AppendValue(const VARIANT& value);      // -1 when refused
+  void DeleteValue(std::int32_t index);                // nothing outside the list
+  std::u16string FieldName() const;                    // empty without a field
+  // Makes the control's first field named name (exactly) the range's field
+  // and gives a new object for it; null, the range unchanged, without one.
+  CIDBFieldDef* AssignFieldByName(std::u16string_view name);
+
+ private:
+  CIDBFieldRange(CVQuarrinCtrl& control, ControlRange& range);
+  ~CIDBFieldRange();
+
+  FieldRange& Record() const;
+
+  LiveObjectMark m_liveMark;
+  std::atomic<ULONG> m_references{1};
+  com::ComPtr<CVQuarrinCtrl> m_control;
+  RecordReference<FieldRange> m_range;
+};
+
+}  // namespace movrel
