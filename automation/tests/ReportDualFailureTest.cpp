@@ -48,6 +48,16 @@ TEST(ReportDualFailure, DispatchFailureCarriesItsDetailsAndTheInterface) {
   EXPECT_EQ(error.helpContext, 42u);
 }
 
+TEST(ReportDualFailure, MissingSourceIsTheModuleAndNoHelpFileIsInvented) {
+  ClearThreadError();
+  Report(AutomationError::WithCode(3, u"Three.", u"", u"", 12));
+  ThreadError error = TakeThreadError();
+  EXPECT_EQ(error.source, kModuleApplicationName);
+  EXPECT_EQ(error.helpContext, 12u);
+  // The module ships no help file to point at.
+  EXPECT_EQ(error.helpFile, u"");
+}
+
 TEST(ReportDualFailure, ErrorRaisedWithAnScodeKeepsIt) {
   ClearThreadError();
   EXPECT_EQ(Report(AutomationError(CTL_E_OUTOFMEMORY, u"Out of memory.")), CTL_E_OUTOFMEMORY);
