@@ -1,0 +1,320 @@
+#include "host/Scenario.h"
+
+#include "host/HostErrors.h"
+#include "platform/com/VariantTime.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+namespace movrel::host {
+namespace {
+
+constexpr std::int32_t kFirstFieldType = 1;
+constexpr std::int32_t kLastFieldType = 22;
+constexpr std::int32_t kFirstOperation = 1;
+constexpr std::int32_t kLastOperation = 18;
+
+[[noreturn]] void Refuse(const QString& place, const QString& problem)
+{
+    throw InputError((place.isEmpty() ? problem : place + QStringLiteral(": ") + problem)
+                         .toStdString());
+}
+
+std::u16string ToU16(const QString& text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
+                          static_cast<std::size_t>(text.size()));
+}
+
+QString Quoted(const QString& text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// How a JSON value is named in messages.
+QString Describe(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', 17);
+    case QJsonValue::String: return Quoted(value.toString());
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    default: return QStringLiteral("nothing");
+    }
+}
+
+// Line and column (from 1) of a byte offset, for JSON syntax errors.
+QString PositionOf(const QByteArray& json, int offset)
+{
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < offset && i < json.size(); ++i) {
+        if (json[i] == '\n') {
+            ++line;
+            column = 1;
+        } else if ((static_cast<unsigned char>(json[i]) & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return QStringLiteral("line %1, column %2").arg(line).arg(column);
+}
+
+void RefuseUnknownKeys(const QJsonObject& object, const QString& place,
+                       std::initializer_list<const char*> known)
+{
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* key) {
+            return it.key() == QLatin1String(key);
+        });
+        if (!isKnown) {
+            QStringList names;
+            for (const char* key : known)
+                names << QString::fromLatin1(key);
+            Refuse(place, QStringLiteral("unknown key %1 (known: %2)")
+                              .arg(Quoted(it.key()), names.join(QStringLiteral(", "))));
+        }
+    }
+}
+
+QString Member(const QString& place, const char* key)
+{
+    return place.isEmpty() ? QString::fromLatin1(key) : place + QLatin1Char('.') + QLatin1String(key);
+}
+
+QString Element(const QString& place, int index)
+{
+    return place + QStringLiteral("[%1]").arg(index);
+}
+
+std::int32_t ReadInteger(const QJsonValue& value, const QString& place, std::int64_t lowest,
+                         std::int64_t highest, const QString& meaning)
+{
+    const auto expected = [&] {
+        return QStringLiteral("expected %1 from %2 to %3, got %4")
+            .arg(meaning)
+            .arg(lowest)
+            .arg(highest)
+            .arg(Describe(value));
+    };
+    if (!value.isDouble())
+        Refuse(place, expected());
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::floor(number) != number || number < static_cast<double>(lowest) ||
+        number > static_cast<double>(highest))
+        Refuse(place, expected());
+    return static_cast<std::int32_t>(number);
+}
+
+constexpr std::int64_t kLongMin = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kLongMax = std::numeric_limits<std::int32_t>::max();
+
+bool ReadBool(const QJsonValue& value, const QString& place)
+{
+    if (!value.isBool())
+        Refuse(place, QStringLiteral("expected true or false, got %1").arg(Describe(value)));
+    return value.toBool();
+}
+
+QString ReadString(const QJsonValue& value, const QString& place)
+{
+    if (!value.isString())
+        Refuse(place, QStringLiteral("expected a string, got %1").arg(Describe(value)));
+    return value.toString();
+}
+
+QJsonArray ReadArray(const QJsonValue& value, const QString& place)
+{
+    if (!value.isArray())
+        Refuse(place, QStringLiteral("expected an array, got %1").arg(Describe(value)));
+    return value.toArray();
+}
+
+QJsonObject ReadObject(const QJsonValue& value, const QString& place)
+{
+    if (!value.isObject())
+        Refuse(place, QStringLiteral("expected an object, got %1").arg(Describe(value)));
+    return value.toObject();
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS", a real date of the years 100 to 9999.
+DATE ReadDate(const QJsonValue& value, const QString& place)
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        "^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:T([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
+    const QString expected = QStringLiteral("expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, got %1");
+    if (!value.isString())
+        Refuse(place, expected.arg(Describe(value)));
+    const QRegularExpressionMatch match = pattern.match(value.toString());
+    if (!match.hasMatch())
+        Refuse(place, expected.arg(Describe(value)));
+    const auto part = [&](int group) {
+        return static_cast<WORD>(match.captured(group).isEmpty() ? 0 : match.captured(group).toUInt());
+    };
+    SYSTEMTIME time{};
+    time.wYear = part(1);
+    time.wMonth = part(2);
+    time.wDay = part(3);
+    time.wHour = part(4);
+    time.wMinute = part(5);
+    time.wSecond = part(6);
+    DATE date = 0;
+    if (!SystemTimeToVariantTime(&time, &date))
+        Refuse(place, QStringLiteral("%1 is not a date of the years 100 to 9999 (or not a valid time)")
+                          .arg(Describe(value)));
+    return date;
+}
+
+// The browse value in the VARIANT type that fields of this public type take.
+BrowseValue ReadBrowseValue(const QJsonValue& value, std::int32_t type, const QString& place,
+                            const QString& fieldName)
+{
+    BrowseValue browse;
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 5: case 6:  // the integer types
+        browse.type = VT_I4;
+        browse.integer = ReadInteger(value, place, kLongMin, kLongMax, QStringLiteral("an integer"));
+        break;
+    case 7: case 8:  // number, currency
+        if (!value.isDouble())
+            Refuse(place, QStringLiteral("expected a number, got %1").arg(Describe(value)));
+        browse.type = VT_R8;
+        browse.number = value.toDouble();
+        break;
+    case 10: case 16:  // date, date-time
+        browse.type = VT_DATE;
+        browse.date = ReadDate(value, place);
+        break;
+    case 12:  // string
+        browse.type = VT_BSTR;
+        browse.text = ToU16(ReadString(value, place));
+        break;
+    default:
+        Refuse(place, QStringLiteral("field %1 is of type %2, which takes no browse values "
+                                     "(integer types 1-6, number 7, currency 8, date 10, "
+                                     "string 12 and date-time 16 do)")
+                          .arg(Quoted(fieldName))
+                          .arg(type));
+    }
+    return browse;
+}
+
+ScenarioField ReadField(const QJsonValue& value, const QString& place)
+{
+    const QJsonObject object = ReadObject(value, place);
+    RefuseUnknownKeys(object, place, {"name", "type", "size", "values"});
+    ScenarioField field;
+    if (!object.contains(QLatin1String("name")))
+        Refuse(place, QStringLiteral("a field needs a \"name\""));
+    const QString name = ReadString(object.value(QLatin1String("name")), Member(place, "name"));
+    field.name = ToU16(name);
+    if (object.contains(QLatin1String("type")))
+        field.type = ReadInteger(object.value(QLatin1String("type")), Member(place, "type"),
+                                 kFirstFieldType, kLastFieldType,
+                                 QStringLiteral("a field type (VQFieldValueType)"));
+    if (object.contains(QLatin1String("size")))
+        field.size = ReadInteger(object.value(QLatin1String("size")), Member(place, "size"), 0,
+                                 kLongMax, QStringLiteral("a size (nBytesInField)"));
+    if (object.contains(QLatin1String("values"))) {
+        const QString valuesPlace = Member(place, "values");
+        const QJsonArray values = ReadArray(object.value(QLatin1String("values")), valuesPlace);
+        // A field without a type is of the unknown type, which takes no values.
+        if (!field.type && !values.isEmpty())
+            Refuse(valuesPlace, QStringLiteral("field %1 has no \"type\", so it takes no browse values")
+                                    .arg(Quoted(name)));
+        const std::int32_t type = field.type.value_or(kLastFieldType);
+        for (int i = 0; i < values.size(); ++i)
+            field.values.push_back(ReadBrowseValue(values[i], type, Element(valuesPlace, i), name));
+    }
+    if (!field.size && field.type == 12) {
+        std::size_t longest = 0;
+        for (const BrowseValue& browse : field.values)
+            longest = std::max(longest, browse.text.size());
+        field.size = static_cast<std::int32_t>(std::min<std::size_t>(longest, kLongMax));
+    }
+    return field;
+}
+
+ScenarioRange ReadRange(const QJsonValue& value, const QString& place,
+                        const std::set<std::u16string>& fieldNames)
+{
+    const QJsonObject object = ReadObject(value, place);
+    RefuseUnknownKeys(object, place, {"field", "operation", "selectWithinRange", "inclusive", "values"});
+    ScenarioRange range;
+    if (!object.contains(QLatin1String("field")))
+        Refuse(place, QStringLiteral("a range needs a \"field\""));
+    const QString field = ReadString(object.value(QLatin1String("field")), Member(place, "field"));
+    range.field = ToU16(field);
+    if (fieldNames.count(range.field) == 0) {
+        QStringList known;
+        for (const std::u16string& name : fieldNames)
+            known << Quoted(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+        Refuse(Member(place, "field"),
+               QStringLiteral("unknown field name %1 (the scenario's fields: %2)")
+                   .arg(Quoted(field), known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
+    }
+    if (object.contains(QLatin1String("operation")))
+        range.operation = ReadInteger(object.value(QLatin1String("operation")), Member(place, "operation"),
+                                      kFirstOperation, kLastOperation,
+                                      QStringLiteral("an operation (VQSelectionOperation)"));
+    if (object.contains(QLatin1String("selectWithinRange")))
+        range.selectWithinRange = ReadBool(object.value(QLatin1String("selectWithinRange")),
+                                           Member(place, "selectWithinRange"));
+    if (object.contains(QLatin1String("inclusive")))
+        range.inclusive = ReadBool(object.value(QLatin1String("inclusive")), Member(place, "inclusive"));
+    if (object.contains(QLatin1String("values"))) {
+        const QString valuesPlace = Member(place, "values");
+        const QJsonArray values = ReadArray(object.value(QLatin1String("values")), valuesPlace);
+        for (int i = 0; i < values.size(); ++i)
+            range.values.push_back(ToU16(ReadString(values[i], Element(valuesPlace, i))));
+    }
+    return range;
+}
+
+}  // namespace
+
+Scenario ParseScenario(const QByteArray& json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError)
+        Refuse(QString(), QStringLiteral("not valid JSON at %1: %2")
+                              .arg(PositionOf(json, error.offset), error.errorString()));
+    if (!document.isObject())
+        Refuse(QString(), QStringLiteral("a scenario is a JSON object"));
+    const QJsonObject top = document.object();
+    RefuseUnknownKeys(top, QString(), {"fields", "ranges", "searchMode"});
+
+    Scenario scenario;
+    std::set<std::u16string> fieldNames;
+    if (top.contains(QLatin1String("fields"))) {
+        const QJsonArray fields = ReadArray(top.value(QLatin1String("fields")), QStringLiteral("fields"));
+        for (int i = 0; i < fields.size(); ++i) {
+            scenario.fields.push_back(ReadField(fields[i], Element(QStringLiteral("fields"), i)));
+            fieldNames.insert(scenario.fields.back().name);
+        }
+    }
+    if (top.contains(QLatin1String("ranges"))) {
+        const QJsonArray ranges = ReadArray(top.value(QLatin1String("ranges")), QStringLiteral("ranges"));
+        for (int i = 0; i < ranges.size(); ++i)
+            scenario.ranges.push_back(ReadRange(ranges[i], Element(QStringLiteral("ranges"), i), fieldNames));
+    }
+    if (top.contains(QLatin1String("searchMode")))
+        scenario.searchMode = ReadInteger(top.value(QLatin1String("searchMode")), QStringLiteral("searchMode"),
+                                          kLongMin, kLongMax, QStringLiteral("an integer"));
+    return scenario;
+}
+
+}  // namespace movrel::host

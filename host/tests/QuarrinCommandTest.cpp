@@ -1,0 +1,217 @@
+// The quarrin command as users run it: the built program, in a registry of
+// the test's own.
+#include "platform/registry/tests/TemporaryRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+
+#include <string>
+
+namespace movrel::host {
+namespace {
+
+using movrel::platform::testing::TemporaryRegistry;
+
+const QString kExample = QStringLiteral(QUARRIN_EXAMPLES "/orders.json");
+
+struct Outcome {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class QuarrinCommand : public ::testing::Test {
+protected:
+    Outcome Quarrin(const QStringList& arguments, const QByteArray& input = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MOVREL_REGISTRY"), QString::fromStdString(registry.Path()));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        for (const QString& name : removedVariables)
+            environment.remove(name);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(QUARRIN_PROGRAM), arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(120000));
+        Outcome run;
+        run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QString WriteScenario(const QByteArray& json)
+    {
+        const QString path = QString::fromStdString(registry.Directory()) + QStringLiteral("/scenario.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json);
+        return path;
+    }
+
+    TemporaryRegistry registry;
+    QStringList removedVariables;
+};
+
+QJsonObject ParseOutput(const Outcome& run)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
+    return document.object();
+}
+
+TEST_F(QuarrinCommand, TheExamplePrintsItsSelectionTextTheSameOnBothPaths)
+{
+    const Outcome early = Quarrin({QStringLiteral("--no-dialog"), kExample});
+    ASSERT_EQ(early.exitCode, 0) << early.err.toStdString();
+    EXPECT_TRUE(early.err.contains(QStringLiteral("quarrin: registered "))) << "the first run registers";
+    const Outcome late = Quarrin({QStringLiteral("--no-dialog"), QStringLiteral("--late-bound"), kExample});
+    ASSERT_EQ(late.exitCode, 0) << late.err.toStdString();
+    EXPECT_FALSE(late.err.contains(QStringLiteral("registered"))) << "registered already";
+    EXPECT_EQ(early.out, late.out);
+
+    const QJsonObject result = ParseOutput(early);
+    EXPECT_EQ(result.keys(), (QStringList{"accepted", "fields", "formula", "ranges", "sql"}));
+    EXPECT_EQ(result.value("formula").toString(),
+              QStringLiteral("{Country} IN  [ \"CAN\",\"USA\" ]  AND {Quantity} >= 5 AND {Amount} > 100.000000"
+                             " AND {OrderDate} IN DATE (2004, 1, 1) TO DATE (2004, 3, 31) AND {Paid} = True"));
+    EXPECT_EQ(result.value("sql").toString(),
+              QStringLiteral("Country IN  [ \"CAN\",\"USA\" ]  AND Quantity >= 5 AND Amount > 100.000000"
+                             " AND OrderDate IN DATE (2004, 1, 1) TO DATE (2004, 3, 31) AND Paid = True"));
+    EXPECT_TRUE(result.value("accepted").isNull());
+}
+
+TEST_F(QuarrinCommand, FieldsAndRangesAreReadBackFromTheControl)
+{
+    const Outcome run = Quarrin({QStringLiteral("--no-dialog"), kExample});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject result = ParseOutput(run);
+
+    const QJsonArray ranges = result.value("ranges").toArray();
+    ASSERT_EQ(ranges.size(), 5);
+    const QJsonObject dates = ranges.at(3).toObject();
+    EXPECT_EQ(dates.value("field").toString(), QStringLiteral("OrderDate"));
+    EXPECT_EQ(dates.value("operation").toInt(), 8);
+    EXPECT_EQ(dates.value("inclusive"), QJsonValue(true));
+    EXPECT_EQ(dates.value("selectWithinRange"), QJsonValue(false));
+    EXPECT_EQ(dates.value("values").toArray(), (QJsonArray{"2004, 1, 1", "2004, 3, 31"}));
+
+    const QJsonArray fields = result.value("fields").toArray();
+    ASSERT_EQ(fields.size(), 6);
+    const auto field = [&](int index) { return fields.at(index).toObject(); };
+    EXPECT_EQ(field(0).value("name").toString(), QStringLiteral("Country"));
+    EXPECT_EQ(field(0).value("type").toInt(), 12);
+    EXPECT_EQ(field(0).value("size").toInt(), 20);
+    EXPECT_EQ(field(0).value("values").toArray(), (QJsonArray{"USA", "CAN", "MEX"}));
+    EXPECT_EQ(field(1).value("values").toArray(), (QJsonArray{1, 5, 10, 50}));
+    EXPECT_EQ(field(2).value("values").toArray(), (QJsonArray{9.99, 120.5, 1999}));
+    EXPECT_EQ(field(3).value("values").toArray(),
+              (QJsonArray{"2004-01-31T00:00:00", "2004-02-29T00:00:00"}));
+    EXPECT_EQ(field(4).value("values").toArray(), (QJsonArray{"2004-02-02T14:30:00"}));
+    EXPECT_EQ(field(5).value("type").toInt(), 9);
+    EXPECT_TRUE(field(5).value("values").toArray().isEmpty());
+}
+
+TEST_F(QuarrinCommand, TheScenarioMayComeOnStandardInput)
+{
+    const QByteArray json = R"({"fields": [{"name": "Country", "type": 12, "values": ["USA"]}],
+        "ranges": [{"field": "Country", "operation": 2, "values": ["USA"]}], "searchMode": 1})";
+    for (const QStringList& arguments : {QStringList{"--no-dialog", "-"}, QStringList{"--late-bound", "--no-dialog", "-"}}) {
+        const Outcome run = Quarrin(arguments, json);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(ParseOutput(run).value("formula").toString(), QStringLiteral("{Country} = \"USA\""));
+    }
+}
+
+TEST_F(QuarrinCommand, BadScenariosExitWithStatusTwoAndAMessage)
+{
+    struct Case {
+        QByteArray json;
+        QString message;
+    };
+    const Case cases[] = {
+        {"{\"fields\": [", "not valid JSON at line 1"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "B"}]})",
+         "ranges[0].field: unknown field name \"B\""},
+        {R"({"fields": [{"name": "A", "type": 12, "values": [5]}]})",
+         "fields[0].values[0]: expected a string, got 5"},
+        {R"({"fields": [{"name": "A", "type": "date"}]})", "fields[0].type: expected a field type"},
+    };
+    for (const Case& bad : cases) {
+        const QString scenario = WriteScenario(bad.json);
+        for (const QStringList& arguments : {QStringList{"--no-dialog", scenario},
+                                             QStringList{"--no-dialog", "--late-bound", scenario}}) {
+            const Outcome run = Quarrin(arguments);
+            EXPECT_EQ(run.exitCode, 2) << bad.json.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("quarrin: ") + scenario + QStringLiteral(": ")))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(bad.message)) << run.err.toStdString();
+            EXPECT_EQ(run.out, QString()) << "nothing is printed for a bad scenario";
+        }
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(registry.Path())))
+        << "a bad scenario is refused before anything is registered";
+}
+
+TEST_F(QuarrinCommand, BadUsageExitsWithStatusTwo)
+{
+    const QString missing = QString::fromStdString(registry.Directory()) + QStringLiteral("/missing.json");
+    const struct {
+        QStringList arguments;
+        QString message;
+    } cases[] = {
+        {{}, "no scenario given"},
+        {{"--no-dialog"}, "no scenario given"},
+        {{"--dialog", kExample}, "unknown option --dialog"},
+        {{kExample, kExample}, "one scenario only"},
+        {{"--no-dialog", missing}, "cannot read " + missing},
+    };
+    for (const auto& bad : cases) {
+        const Outcome run = Quarrin(bad.arguments);
+        EXPECT_EQ(run.exitCode, 2) << bad.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(bad.message)) << run.err.toStdString();
+    }
+}
+
+TEST_F(QuarrinCommand, HelpDescribesTheCommand)
+{
+    const Outcome run = Quarrin({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: quarrin")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("--late-bound")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("--no-dialog")));
+}
+
+TEST_F(QuarrinCommand, TheDialogNeedsADisplay)
+{
+    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                        QStringLiteral("WAYLAND_DISPLAY")};
+    const Outcome run = Quarrin({kExample});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("no display for the dialog"))) << run.err.toStdString();
+    EXPECT_EQ(run.out, QString());
+}
+
+TEST_F(QuarrinCommand, AnUnusableRegistryIsAComponentFailure)
+{
+    registry.Write("not a registry");
+    const Outcome run = Quarrin({QStringLiteral("--no-dialog"), kExample});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("REGDB_E_READREGDB"))) << run.err.toStdString();
+    EXPECT_EQ(registry.Contents(), "not a registry");
+}
+
+}  // namespace
+}  // namespace movrel::host

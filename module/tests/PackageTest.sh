@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix, builds a tiny host against the
+# installed package twice (CMake package, pkg-config file) and runs both.
+#   PackageTest.sh <build-dir> <host-source-dir> <work-dir> <compiler> <flags>
+set -euo pipefail
+build=$1 host_source=$2 work=$3 compiler=$4 flags=$5
+
+rm -rf "$work"
+mkdir -p "$work"
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >"$work/install.log"
+
+cmake -S "$host_source" -B "$work/cmake-host" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_CXX_COMPILER="$compiler" -DCMAKE_CXX_FLAGS="$flags" >"$work/configure.log"
+cmake --build "$work/cmake-host" >"$work/build.log"
+
+pkgconfig_dir=$(dirname "$(find "$prefix" -name movrel.pc | head -n 1)")
+export PKG_CONFIG_PATH=$pkgconfig_dir
+# shellcheck disable=SC2046,SC2086
+"$compiler" -std=c++17 $flags "$host_source/main.cpp" -o "$work/pkgconfig-host" \
+  $(pkg-config --cflags --libs movrel)
+module=$(pkg-config --variable=module movrel)
+
+export MOVREL_REGISTRY=$work/registry.json
+expected='{Country} = "USA"'
+for run in "$work/cmake-host/package_host" "$work/pkgconfig-host $module"; do
+  # shellcheck disable=SC2086
+  output=$($run)
+  if [ "$output" != "$expected" ]; then
+    echo "$run printed: $output (expected $expected)" >&2
+    exit 1
+  fi
+done
+echo "both hosts built against the installed package print: $expected"
