@@ -2,10 +2,12 @@
 #include "module/MovrelModule.h"
 
 #include "locale/ControlLanguage.h"
+#include "locale/LocaleLibrary.h"
 #include "module/ModuleFactories.h"
 #include "module/ModuleLocks.h"
 #include "module/ModuleRegistration.h"
 #include "platform/registry/SelfRegistration.h"
+#include "resources/ResourceAccess.h"
 
 #include <new>
 #include <string>
@@ -13,8 +15,31 @@
 namespace {
 
 // When the module is unloaded (or the program ends), the locale library's set
-// of resource modules is released, as the last thing the module does.
-const movrel::locale::ResourceModuleExit g_resourceModuleExit;
+// of resource modules is released. The close uses objects that come into
+// being on first use (the locale library, the state of the set, the current
+// resources); they are made here, before this object is complete, so that they
+// are destroyed after it: objects of static storage go in the reverse order of
+// their construction, and the close must not find them gone.
+class ModuleExit {
+public:
+    ModuleExit() noexcept
+    {
+        try {
+            movrel::locale::CurrentLocaleLibrary();
+            movrel::locale::ResourceModulesOpen();
+            movrel::locale::CurrentResourceModule();
+            movrel::resources::BuiltinResources();
+            movrel::resources::CurrentResources();
+        } catch (...) {
+            // Nothing is open yet then; the close at exit has nothing to do.
+        }
+    }
+
+private:
+    movrel::locale::ResourceModuleExit m_closeResourceModules;
+};
+
+const ModuleExit g_moduleExit;
 
 // The file this code was loaded from, as the registry must record it.
 std::string OwnModuleFile()

@@ -6,9 +6,13 @@
 #include "platform/registry/Activation.h"
 #include "platform/registry/ComponentCategories.h"
 #include "platform/registry/SelfRegistration.h"
+#include "platform/typelib/MovrelTypeLibrary.h"
 #include "resources/ResourceAccess.h"
 
+#include <QString>
+
 #include <array>
+#include <utility>
 
 namespace movrel::module {
 namespace {
@@ -22,6 +26,35 @@ bool Succeeds(Step step) noexcept
     } catch (...) {
         return false;
     }
+}
+
+const movrel::typelib::LibraryAttributes& TypeLibrary()
+{
+    return movrel::typelib::MovrelTypeLibrary().library;
+}
+
+WORD MajorVersion() { return static_cast<WORD>(TypeLibrary().majorVersion); }
+WORD MinorVersion() { return static_cast<WORD>(TypeLibrary().minorVersion); }
+
+// The library flags as the registry records them.
+ULONG LibraryFlags(const movrel::typelib::LibraryAttributes& library)
+{
+    constexpr std::pair<const char*, ULONG> kFlags[] = {
+        {"restricted", 0x1}, {"control", 0x2}, {"hidden", 0x4}, {"hasdiskimage", 0x8}};
+    ULONG flags = 0;
+    for (const std::string& flag : library.flags) {
+        for (const auto& [name, bit] : kFlags) {
+            if (flag == name)
+                flags |= bit;
+        }
+    }
+    return flags;
+}
+
+std::u16string Utf16(const std::string& utf8)
+{
+    const QString text = QString::fromStdString(utf8);
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
 constexpr std::array<CATID, 2> kControlCategories{CATID_SafeForScripting,
@@ -87,9 +120,9 @@ bool UpdateControlRegistry(bool doRegister, const std::string& modulePath)
     control.toolboxBitmapId = movrel::resources::BitmapId::kToolbox;
     control.registrationFlags = movrel::platform::kRegisterApartmentThreading;
     control.miscStatus = kControlMiscStatus;
-    control.typeLibraryId = LIBID_MOVRELLib;
-    control.typeLibraryMajorVersion = kTypeLibraryMajorVersion;
-    control.typeLibraryMinorVersion = kTypeLibraryMinorVersion;
+    control.typeLibraryId = TypeLibrary().uuid;
+    control.typeLibraryMajorVersion = MajorVersion();
+    control.typeLibraryMinorVersion = MinorVersion();
     control.modulePath = modulePath;
     return movrel::platform::RegisterControlClass(control);
 }
@@ -108,9 +141,10 @@ bool UpdatePropertyPageRegistry(bool doRegister, const std::string& modulePath)
 HRESULT RegisterModuleServer(const std::string& modulePath)
 {
     const bool libraryRegistered = Succeeds([&] {
-        return movrel::platform::RegisterTypeLibrary(
-            LIBID_MOVRELLib, kTypeLibraryMajorVersion, kTypeLibraryMinorVersion,
-            kTypeLibraryLocale, kTypeLibraryHelpString, modulePath, kLibraryFlagControl);
+        const movrel::typelib::LibraryAttributes& library = TypeLibrary();
+        return movrel::platform::RegisterTypeLibrary(library.uuid, MajorVersion(), MinorVersion(),
+                                                     library.lcid, Utf16(library.helpString),
+                                                     modulePath, LibraryFlags(library));
     });
     if (!libraryRegistered)
         return SELFREG_E_TYPELIB;
@@ -124,8 +158,8 @@ HRESULT UnregisterModuleServer()
 {
     UpdateControlCategories(&ICatRegister::UnRegisterClassImplCategories);
     const bool libraryUnregistered = Succeeds([] {
-        return movrel::platform::UnregisterTypeLibrary(LIBID_MOVRELLib, kTypeLibraryMajorVersion,
-                                                       kTypeLibraryMinorVersion, 0);
+        return movrel::platform::UnregisterTypeLibrary(TypeLibrary().uuid, MajorVersion(),
+                                                       MinorVersion(), 0);
     });
     if (!libraryUnregistered)
         return SELFREG_E_TYPELIB;

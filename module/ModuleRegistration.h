@@ -8,7 +8,8 @@
 namespace movrel::module {
 
 // DllRegisterServer for the module file at modulePath (absolute):
-//   1. the type library, else SELFREG_E_TYPELIB and nothing else is done;
+//   1. the type library (with the attributes of its description), else
+//      SELFREG_E_TYPELIB and nothing else is done;
 //   2. every factory's class, else SELFREG_E_CLASS (the type library stays);
 //   3. the control's categories safe-for-scripting and safe-for-initializing,
 //      each through the categories manager, results ignored;

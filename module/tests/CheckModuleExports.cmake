@@ -15,8 +15,9 @@ foreach(line IN LISTS lines)
     if(kind STREQUAL "u")
       message(FATAL_ERROR "unique symbol in the module: ${name}")
     endif()
-    # Version nodes are absolute symbols, not code.
-    if(NOT kind STREQUAL "A")
+    # Lower case is a local symbol (nothing binds to it) except for the weak
+    # kinds; version nodes are absolute symbols, not code.
+    if(kind MATCHES "^[B-Z]$|^[vw]$")
       list(APPEND exported ${name})
     endif()
   endif()

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace movrel::module {
 namespace {
@@ -40,8 +41,17 @@ bool ModuleLoaded()
     return true;
 }
 
-// What a registration tool does: load the module, call one entry point, let go.
-HRESULT CallRegistrationEntry(const char* name)
+// A thread that calls into the module leaves per-thread data there, and the
+// loader keeps a module loaded until the threads that hold such data end. So
+// whatever must not pin the module runs on a thread of its own.
+template <class Work>
+void OnItsOwnThread(Work work)
+{
+    std::thread thread(work);
+    thread.join();
+}
+
+HRESULT CallEntry(const char* name)
 {
     void* handle = ::dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
     if (!handle)
@@ -50,6 +60,14 @@ HRESULT CallRegistrationEntry(const char* name)
     auto entry = reinterpret_cast<Entry>(::dlsym(handle, name));
     const HRESULT result = entry ? entry() : CO_E_ERRORINDLL;
     ::dlclose(handle);
+    return result;
+}
+
+// What a registration tool does: load the module, call one entry point, let go.
+HRESULT CallRegistrationEntry(const char* name)
+{
+    HRESULT result = E_UNEXPECTED;
+    OnItsOwnThread([&] { result = CallEntry(name); });
     return result;
 }
 
@@ -182,33 +200,35 @@ TEST_F(ModuleActivation, FieldDefinitionAndRangeClassesCannotBeCreated)
 
 TEST_F(ModuleActivation, TheModuleIsUnloadedOnlyWhenNothingOfItIsInUse)
 {
-    ComPtr<IDualVQuarrin> control = CreateControl();
-    ASSERT_TRUE(control);
-    ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               factory.PutVoid()),
-              S_OK);
-    ASSERT_EQ(factory->LockServer(1), S_OK);
-    factory.Reset();
+    OnItsOwnThread([this] {
+        ComPtr<IDualVQuarrin> control = CreateControl();
+        ASSERT_TRUE(control);
+        ComPtr<IClassFactory> factory;
+        ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   factory.PutVoid()),
+                  S_OK);
+        ASSERT_EQ(factory->LockServer(1), S_OK);
+        factory.Reset();
 
-    CoFreeUnusedLibraries();
-    EXPECT_TRUE(ModuleLoaded()) << "a control and a lock are alive";
-    control.Reset();
-    CoFreeUnusedLibraries();
-    EXPECT_TRUE(ModuleLoaded()) << "the lock is held";
+        CoFreeUnusedLibraries();
+        EXPECT_TRUE(ModuleLoaded()) << "a control and a lock are alive";
+        control.Reset();
+        CoFreeUnusedLibraries();
+        EXPECT_TRUE(ModuleLoaded()) << "the lock is held";
 
-    ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               factory.PutVoid()),
-              S_OK);
-    ASSERT_EQ(factory->LockServer(0), S_OK);
-    CoFreeUnusedLibraries();
-    EXPECT_TRUE(ModuleLoaded()) << "the factory is held";
-    factory.Reset();
+        ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   factory.PutVoid()),
+                  S_OK);
+        ASSERT_EQ(factory->LockServer(0), S_OK);
+        CoFreeUnusedLibraries();
+        EXPECT_TRUE(ModuleLoaded()) << "the factory is held";
+        factory.Reset();
+    });
     CoFreeUnusedLibraries();
     EXPECT_FALSE(ModuleLoaded());
 
     // And it loads again for the next host.
-    EXPECT_TRUE(CreateControl());
+    OnItsOwnThread([this] { EXPECT_TRUE(CreateControl()); });
 }
 
 TEST_F(ModuleActivation, UnregisteringEndsActivation)

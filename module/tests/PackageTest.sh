@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, builds a tiny host against the
 # installed package twice (CMake package, pkg-config file) and runs both.
-#   PackageTest.sh <build-dir> <host-source-dir> <work-dir> <compiler> <flags>
+# Then runs the installed quarrin, which must register the installed module.
+#   PackageTest.sh <build-dir> <host-source-dir> <work-dir> <compiler> <flags> <scenario>
 set -euo pipefail
-build=$1 host_source=$2 work=$3 compiler=$4 flags=$5
+build=$1 host_source=$2 work=$3 compiler=$4 flags=$5 scenario=$6
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -32,3 +33,17 @@ for run in "$work/cmake-host/package_host" "$work/pkgconfig-host $module"; do
   fi
 done
 echo "both hosts built against the installed package print: $expected"
+
+export MOVREL_REGISTRY=$work/quarrin-registry.json
+"$prefix/bin/quarrin" --no-dialog "$scenario" >"$work/quarrin.json" 2>"$work/quarrin.err"
+grep -q "registered $(realpath "$module")" "$work/quarrin.err" || {
+  echo "the installed quarrin did not register the installed module:" >&2
+  cat "$work/quarrin.err" >&2
+  exit 1
+}
+grep -q '"formula": "{Country} IN' "$work/quarrin.json" || {
+  echo "the installed quarrin printed:" >&2
+  cat "$work/quarrin.json" >&2
+  exit 1
+}
+echo "the installed quarrin registers the installed module and runs the example"
