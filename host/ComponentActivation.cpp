@@ -7,6 +7,10 @@
 
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <memory>
 
@@ -23,24 +27,6 @@ std::string DirectoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// What DllRegisterServer of the module file says, loading it only for the call.
-HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
-{
-    void* module = ::dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        const char* error = ::dlerror();
-        *reason = error ? error : "cannot be loaded";
-        return CO_E_DLLNOTFOUND;
-    }
-    using Entry = HRESULT (*)();
-    auto registerServer = reinterpret_cast<Entry>(::dlsym(module, "DllRegisterServer"));
-    const HRESULT result = registerServer ? registerServer() : CO_E_ERRORINDLL;
-    if (!registerServer)
-        *reason = "it has no DllRegisterServer";
-    ::dlclose(module);
-    return result;
 }
 
 // Activation results that registering the module can cure.
@@ -66,6 +52,38 @@ std::string ActivationFailure(HRESULT result)
 }
 
 }  // namespace
+
+HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
+{
+    // The same rule as activation's: code that anybody could have replaced is
+    // not loaded.
+    struct stat info{};
+    if (::stat(moduleFile.c_str(), &info) != 0) {
+        *reason = std::strerror(errno);
+        return CO_E_DLLNOTFOUND;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        *reason = "not a regular file";
+        return CO_E_DLLNOTFOUND;
+    }
+    if (info.st_mode & S_IWOTH) {
+        *reason = "it is writable by everyone, so it is not loaded";
+        return E_ACCESSDENIED;
+    }
+    void* module = ::dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        const char* error = ::dlerror();
+        *reason = error ? error : "cannot be loaded";
+        return CO_E_DLLNOTFOUND;
+    }
+    using Entry = HRESULT (*)();
+    auto registerServer = reinterpret_cast<Entry>(::dlsym(module, "DllRegisterServer"));
+    const HRESULT result = registerServer ? registerServer() : CO_E_ERRORINDLL;
+    if (!registerServer)
+        *reason = "it has no DllRegisterServer";
+    ::dlclose(module);
+    return result;
+}
 
 std::string DefaultModuleFile()
 {

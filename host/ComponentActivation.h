@@ -18,6 +18,11 @@ inline constexpr char16_t kControlProgId[] = u"VelquinReports12.Quarrin.1";
 // program in the build tree, else the one installed with the program.
 std::string DefaultModuleFile();
 
+// Loads the module file (a regular file nobody else may write, as activation
+// requires), calls its DllRegisterServer and lets it go. Its result, or
+// CO_E_DLLNOTFOUND, E_ACCESSDENIED, CO_E_ERRORINDLL with the reason.
+HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason);
+
 // The control through interface iid. A registration made here is told on
 // notes. ComponentError when registration or activation fails.
 com::ComPtr<IUnknown> CreateControl(const IID& iid, const std::string& moduleFile, std::ostream& notes);
