@@ -1,9 +1,10 @@
 #include "model/SelectionText.h"
 
-#include <charconv>
 #include <cmath>
+#include <optional>
 
-#include "platform/locale/UserLocale.h"
+#include "model/SixDecimalText.h"
+#include "platform/locale/LocaleNumberReader.h"
 
 namespace movrel {
 
@@ -206,21 +207,31 @@ void AppendNumber(std::u16string& out, std::u16string_view s)
         AppendQuoted(out, s);
 }
 
+// Currency amounts read in the user's locale. The locale is resolved at the
+// first amount and kept for the rest of the text, so that one text reads all
+// its amounts alike and pays for the lookup once.
+class AmountReader {
+public:
+    std::optional<double> Read(std::u16string_view s)
+    {
+        if (!m_reader)
+            m_reader.emplace();
+        return m_reader->Read(s);
+    }
+
+private:
+    std::optional<platform::LocaleNumberReader> m_reader;
+};
+
 // The amount as the locale reads it, with six decimals and "." whatever the
 // locale; a text the locale does not read is kept as typed.
-void AppendCurrency(std::u16string& out, std::u16string_view s)
+void AppendCurrency(std::u16string& out, std::u16string_view s, AmountReader& amounts)
 {
-    const std::optional<double> amount = platform::ParseLocaleNumber(s);
-    if (amount && std::isfinite(*amount)) {
-        char digits[400];  // the largest double has 309 digits before the point
-        const std::to_chars_result written =
-            std::to_chars(digits, digits + sizeof digits, *amount, std::chars_format::fixed, 6);
-        if (written.ec == std::errc()) {
-            out.append(digits, written.ptr);
-            return;
-        }
-    }
-    AppendNumber(out, s);
+    const std::optional<double> amount = amounts.Read(s);
+    if (amount && std::isfinite(*amount))
+        AppendSixDecimals(out, *amount);
+    else
+        AppendNumber(out, s);
 }
 
 void AppendToken(std::u16string& out, std::u16string_view s)
@@ -232,7 +243,8 @@ void AppendToken(std::u16string& out, std::u16string_view s)
 }
 
 // value holds no zero unit.
-void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
+void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use,
+                   AmountReader& amounts)
 {
     if (type == typecode::kString) {
         AppendQuoted(out, value);
@@ -250,7 +262,7 @@ void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view 
         AppendDate(out, kDateTimeOpen, value);
         break;
     case typecode::kCurrency:
-        AppendCurrency(out, value);
+        AppendCurrency(out, value, amounts);
         break;
     case typecode::kInt8s:
     case typecode::kInt8u:
@@ -274,7 +286,8 @@ void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_
     std::size_t end = 0;
     while (end < value.size() && value[end] != u'\0')
         ++end;
-    AppendLiteral(out, type, value.substr(0, end), use);
+    AmountReader amounts;
+    AppendLiteral(out, type, value.substr(0, end), use, amounts);
 }
 
 std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value, LiteralUse use)
@@ -288,35 +301,37 @@ namespace {
 
 // Range values end at their first zero unit already, so they go straight to
 // AppendLiteral.
-void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode type, ValuePart part)
+void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode type, ValuePart part,
+                  AmountReader& amounts)
 {
     switch (part) {
     case ValuePart::None:
         break;
     case ValuePart::First:
-        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison, amounts);
         break;
     case ValuePart::Expression:
-        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression, amounts);
         break;
     case ValuePart::Pair:
-        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison, amounts);
         out += kRangeTo;
-        AppendLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison);
+        AppendLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison, amounts);
         break;
     case ValuePart::List:
         out += kListOpen;
         for (std::int32_t i = 0; i < range.ValueCount(); ++i) {
             if (i > 0)
                 out += kListSeparator;
-            AppendLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison);
+            AppendLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison, amounts);
         }
         out += kListClose;
         break;
     }
 }
 
-void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefinition& field, bool sqlForm)
+void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefinition& field, bool sqlForm,
+                  AmountReader& amounts)
 {
     const OperationText& text = TextOf(range.Operation());
     if (text.negated)
@@ -327,7 +342,7 @@ void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefin
     if (!sqlForm)
         out += u'}';
     out += text.op;
-    AppendValues(out, range, field.Type(), text.values);
+    AppendValues(out, range, field.Type(), text.values, amounts);
     if (text.negated)
         out += kNegationClose;
 }
@@ -340,6 +355,7 @@ void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std:
     const bool sqlForm = (static_cast<std::uint32_t>(useSqlFormat) & 0xFFFFu) != 0;
     const std::int32_t count = ranges.GetSize();
     std::int32_t clauses = 0;
+    AmountReader amounts;
     for (std::int32_t i = 0; i < count; ++i) {
         const FieldRange* range = ranges.GetAt(i);
         // A range of "any value" constrains nothing; one without a field has
@@ -348,7 +364,7 @@ void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std:
             continue;
         if (clauses > 0)
             text += kClauseSeparator;
-        AppendClause(text, *range, *range->Field(), sqlForm);
+        AppendClause(text, *range, *range->Field(), sqlForm, amounts);
         ++clauses;
     }
 }

@@ -1,0 +1,48 @@
+#pragma once
+// Reads many number texts in one locale: the user's numeric and monetary
+// locales are resolved once, when the reader is made, and kept for every text
+// it reads afterwards. Reading is the ParseLocaleNumber grammar (UserLocale.h)
+// and gives the same results; it takes no lock, reads no environment variable
+// and allocates nothing for texts of ordinary length, so a caller that reads
+// thousands of amounts (the selection text) makes one reader and reuses it.
+//
+// A reader may be copied, and used from several threads at once.
+//
+// Standard C++ only: the model includes this header.
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "platform/locale/UserLocale.h"
+
+namespace movrel::platform {
+
+struct LocaleProfile;
+
+// The currency symbols and ISO codes that a text may carry, without repeats.
+struct CurrencySymbols {
+  std::array<std::u16string_view, 4> symbols;
+  std::size_t count = 0;
+};
+
+class LocaleNumberReader {
+ public:
+  // Resolves the user's numeric and monetary locales now.
+  LocaleNumberReader();
+
+  // The number in the text, read in the numeric locale and, if that fails and
+  // the monetary locale differs, in the monetary one; empty when refused.
+  std::optional<double> Read(std::u16string_view text) const;
+
+ private:
+  std::optional<double> ReadVisible(std::u16string_view text) const;
+
+  std::shared_ptr<const LocaleProfile> numeric_;
+  std::shared_ptr<const LocaleProfile> monetary_;
+  CurrencySymbols currencies_;  // views into the two profiles above
+};
+
+}  // namespace movrel::platform
