@@ -10,8 +10,9 @@ FieldRange* RangeInfo::GetAt(std::int32_t index) const
 {
     if (index < 0 || index >= m_ranges.GetSize())
         return nullptr;
-    // Only this class fills the list, and only with ranges.
-    return static_cast<FieldRange*>(m_ranges.GetAt(index));
+    // Only this class fills the list, and only with ranges. The index is
+    // checked already, so the array's own check (and its call) is spared.
+    return static_cast<FieldRange*>(m_ranges.GetData()[index]);
 }
 
 std::int32_t RangeInfo::GetSize() const { return m_ranges.GetSize(); }

@@ -1,5 +1,6 @@
 #include "model/SelectionText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -171,20 +172,15 @@ bool IsSafeDateText(std::u16string_view s)
 
 void AppendQuoted(std::u16string& out, std::u16string_view s)
 {
-    std::size_t quote = 0;
-    while (quote < s.size() && s[quote] != kQuote)
-        ++quote;
+    const char16_t* start = s.data();
+    const char16_t* const end = start + s.size();
     out += kQuote;
-    std::size_t start = 0;
-    while (quote < s.size()) {  // each inner quote is written twice
-        out.append(s, start, quote + 1 - start);
-        out += kQuote;
+    for (const char16_t* quote = std::find(start, end, kQuote); quote != end; quote = std::find(start, end, kQuote)) {
+        out.append(start, static_cast<std::size_t>(quote + 1 - start));
+        out += kQuote;  // each inner quote is written twice
         start = quote + 1;
-        quote = s.find(kQuote, start);
-        if (quote == std::u16string_view::npos)
-            quote = s.size();
     }
-    out.append(s, start);
+    out.append(start, static_cast<std::size_t>(end - start));
     out += kQuote;
 }
 
@@ -347,6 +343,43 @@ void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefin
         out += kNegationClose;
 }
 
+// A range of "any value" constrains nothing; one without a field has no name
+// to write and no type for its literals.
+const FieldRange* ConstrainingRange(const RangeInfo& ranges, std::int32_t index)
+{
+    const FieldRange* range = ranges.GetAt(index);
+    if (range == nullptr || range->Operation() == opcode::kAnyChange || range->Field() == nullptr)
+        return nullptr;
+    return range;
+}
+
+std::int32_t UsedValueCount(const FieldRange& range)
+{
+    switch (TextOf(range.Operation()).values) {
+    case ValuePart::None: return 0;
+    case ValuePart::First:
+    case ValuePart::Expression: return 1;
+    case ValuePart::Pair: return 2;
+    case ValuePart::List: return range.ValueCount();
+    }
+    return 0;
+}
+
+// Makes room for about the length of one more clause, from the field name
+// and the number of values, with a typical length for each value (their
+// texts are not read here). A long list thus gets its room at once instead
+// of through many reallocations; the text still at least doubles when it
+// grows, and a clause that turns out longer grows it as usual.
+void ReserveForClause(std::u16string& text, const FieldRange& range)
+{
+    constexpr std::size_t kClauseParts = 24;  // separator, braces, operator, negation, list marks
+    constexpr std::size_t kTypicalValue = 20; // with its quotes, DATE ( ) or decimals, separator
+    const std::size_t needed = text.size() + kClauseParts + range.Field()->Name().size()
+                               + static_cast<std::size_t>(UsedValueCount(range)) * kTypicalValue;
+    if (needed > text.capacity())
+        text.reserve(std::max(needed, 2 * text.capacity()));
+}
+
 } // namespace
 
 void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std::u16string& text)
@@ -357,11 +390,10 @@ void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std:
     std::int32_t clauses = 0;
     AmountReader amounts;
     for (std::int32_t i = 0; i < count; ++i) {
-        const FieldRange* range = ranges.GetAt(i);
-        // A range of "any value" constrains nothing; one without a field has
-        // no name to write and no type for its literals.
-        if (range == nullptr || range->Operation() == opcode::kAnyChange || range->Field() == nullptr)
+        const FieldRange* range = ConstrainingRange(ranges, i);
+        if (range == nullptr)
             continue;
+        ReserveForClause(text, *range);
         if (clauses > 0)
             text += kClauseSeparator;
         AppendClause(text, *range, *range->Field(), sqlForm, amounts);

@@ -47,7 +47,9 @@ std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value,
 void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use);
 
 // Empties text and writes the selection text of ranges into it. Any non-zero
-// value of the low 16 bits of useSqlFormat selects the SQL form.
+// value of the low 16 bits of useSqlFormat selects the SQL form. The user's
+// locale is looked up once per text, at its first currency amount, and reads
+// every amount of that text.
 void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std::u16string& text);
 std::u16string BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat);
 

@@ -11,6 +11,8 @@ namespace {
 constexpr int kDecimals = 6;
 constexpr std::uint64_t kScale = 1000000;  // 10^kDecimals
 
+char16_t Digit(std::uint32_t value) { return static_cast<char16_t>(u'0' + value); }
+
 // Amounts in a selection text are nearly always below 2^31. For those the
 // value is mantissa / 2^shift exactly, so the six-decimal figure is
 // mantissa * 10^6 / 2^shift rounded, which 128-bit integers compute exactly
@@ -43,15 +45,22 @@ bool AppendBelowTwoToThe31(std::u16string& out, double value)
     // Both parts fit 32 bits (rounding may reach 2^31 itself), and 32-bit
     // divisions by ten are cheap.
     std::uint32_t whole = static_cast<std::uint32_t>(units / kScale);
-    std::uint32_t decimals = static_cast<std::uint32_t>(units % kScale);
+    const std::uint32_t decimals = static_cast<std::uint32_t>(units % kScale);
     char16_t text[24];  // sign, up to 10 digits, the point, 6 decimals
     char16_t* const end = text + sizeof text / sizeof text[0];
     char16_t* start = end;
-    for (int i = 0; i < kDecimals; ++i, decimals /= 10)
-        *--start = static_cast<char16_t>(u'0' + decimals % 10);
+    // Each decimal on its own, by constant divisors, so that the divisions
+    // do not wait for each other.
+    start -= kDecimals;
+    start[0] = Digit(decimals / 100000);
+    start[1] = Digit(decimals / 10000 % 10);
+    start[2] = Digit(decimals / 1000 % 10);
+    start[3] = Digit(decimals / 100 % 10);
+    start[4] = Digit(decimals / 10 % 10);
+    start[5] = Digit(decimals % 10);
     *--start = u'.';
     do {
-        *--start = static_cast<char16_t>(u'0' + whole % 10);
+        *--start = Digit(whole % 10);
         whole /= 10;
     } while (whole != 0);
     if (negative)

@@ -1,6 +1,8 @@
 #include "platform/locale/LocaleNumberReader.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "platform/locale/LocaleProfile.h"
@@ -16,6 +18,54 @@ void AddSymbol(CurrencySymbols* currencies, std::u16string_view symbol) {
   currencies->symbols[currencies->count++] = symbol;
 }
 
+bool StartsWithDigit(std::u16string_view text) { return !text.empty() && text[0] >= u'0' && text[0] <= u'9'; }
+
+// A plain decimal in ASCII ("1234", "-5", "250.75" or "250,75" by the
+// locale's point) reads the same under the full grammar as under the C
+// library, unless the locale's signs or symbols could start like its digits
+// or its group separator like its point. Then no plain decimal needs the
+// full scan.
+char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& currencies) {
+  const std::u16string& point = numeric.decimalPoint;
+  if (point != u"." && point != u",") return 0;
+  if (!numeric.groupSeparator.empty() && numeric.groupSeparator[0] == point[0]) return 0;
+  if (StartsWithDigit(numeric.negativeSign) || StartsWithDigit(numeric.positiveSign)) return 0;
+  for (std::size_t i = 0; i < currencies.count; ++i) {
+    if (StartsWithDigit(currencies.symbols[i])) return 0;
+  }
+  return point[0];
+}
+
+// The value of text when it is a plain decimal: "-"? digits (point digits)?
+// Empty when it is not one (or overflows), for the full scan to decide.
+std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point) {
+  constexpr std::size_t kLongest = 64;
+  if (point == 0 || text.empty() || text.size() > kLongest) return std::nullopt;
+  char plain[kLongest];
+  std::size_t at = 0;
+  if (text[0] == u'-') plain[at++] = '-';
+  const std::size_t integerStart = at;
+  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+    plain[at] = static_cast<char>(text[at]);
+    ++at;
+  }
+  if (at == integerStart) return std::nullopt;
+  if (at < text.size() && text[at] == point) {
+    plain[at++] = '.';
+    const std::size_t fractionStart = at;
+    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
+      plain[at] = static_cast<char>(text[at]);
+      ++at;
+    }
+    if (at == fractionStart) return std::nullopt;
+  }
+  if (at != text.size()) return std::nullopt;
+  double value = 0;
+  const auto [last, error] = std::from_chars(plain, plain + at, value);
+  if (error != std::errc() || last != plain + at || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
 }  // namespace
 
 LocaleNumberReader::LocaleNumberReader()
@@ -25,9 +75,11 @@ LocaleNumberReader::LocaleNumberReader()
     AddSymbol(&currencies_, profile->currencySymbol);
     AddSymbol(&currencies_, profile->currencyIsoCode);
   }
+  plainDecimalPoint_ = PlainDecimalPoint(*numeric_, currencies_);
 }
 
 std::optional<double> LocaleNumberReader::Read(std::u16string_view text) const {
+  if (auto value = PlainDecimalValue(text, plainDecimalPoint_)) return value;
   if (std::none_of(text.begin(), text.end(), IsDirectionMark)) return ReadVisible(text);
   // Direction marks are invisible and ignored wherever they stand, even
   // inside a numeral or a symbol; texts that hold them are rare.

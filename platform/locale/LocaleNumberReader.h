@@ -22,7 +22,7 @@ namespace movrel::platform {
 
 struct LocaleProfile;
 
-// The currency symbols and ISO codes that a text may carry, without repeats.
+// The currency symbols and ISO codes that a text may carry, none empty, without repeats.
 struct CurrencySymbols {
   std::array<std::u16string_view, 4> symbols;
   std::size_t count = 0;
@@ -43,6 +43,7 @@ class LocaleNumberReader {
   std::shared_ptr<const LocaleProfile> numeric_;
   std::shared_ptr<const LocaleProfile> monetary_;
   CurrencySymbols currencies_;  // views into the two profiles above
+  char16_t plainDecimalPoint_ = 0;  // the point of plain decimals read directly; 0: none are
 };
 
 }  // namespace movrel::platform
