@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,6 +45,31 @@ TEST(LocaleNumberReaderTest, IgnoresDirectionMarksWhereverTheyStand) {
   EXPECT_EQ(reader.Read(u"\u200f$\u061c5"), 5);
   EXPECT_EQ(reader.Read(u"U\u200eSD 7"), 7);
   EXPECT_FALSE(reader.Read(u"\u200e").has_value());
+}
+
+// Plain decimals take a shorter way; the grammar's answers stay the same.
+TEST(LocaleNumberReaderTest, ReadsPlainDecimalsLikeEveryOtherText) {
+  struct Case {
+    const char* locale;
+    std::u16string text;
+    std::optional<double> expected;
+  };
+  const std::u16string digits65(65, u'1');
+  const Case cases[] = {
+      {"en_US", u"250.75", 250.75},  {"en_US", u"-7", -7},           {"en_US", u"0007.50", 7.5},
+      {"en_US", u"5.", 5},           {"en_US", u"-.5", -0.5},        {"en_US", u"1,5", std::nullopt},
+      {"en_US", u"1.5.", std::nullopt}, {"en_US", u"-", std::nullopt}, {"en_US", digits65, 1.1111111111111111e64},
+      {"de_DE", u"250,75", 250.75},  {"de_DE", u"1.234", 1234},      {"de_DE", u"1.5", std::nullopt},
+      {"fr_FR", u"-3,25", -3.25},    {"C", u"42", 42},               {"C", u"4,2", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    ScopedUserLocale pin(c.locale);
+    EXPECT_EQ(LocaleNumberReader().Read(c.text), c.expected) << c.locale << " case " << (&c - cases);
+  }
+  ScopedUserLocale pin("en_US");
+  const std::optional<double> negativeZero = LocaleNumberReader().Read(u"-0");
+  ASSERT_TRUE(negativeZero.has_value());
+  EXPECT_TRUE(std::signbit(*negativeZero));
 }
 
 // Texts longer than the scanner's own buffer take the same grammar.
