@@ -1,16 +1,17 @@
 # Install rules and the package that hosts build against:
 #   find_package(Movrel 12 REQUIRED)
 #   target_link_libraries(host PRIVATE Movrel::Movrel)
-# Movrel::Movrel carries the public headers and the host side of the COM
-# layer (BSTR, VARIANT, error information) with activation through the
-# per-user registry. Movrel::Module is libmovrel itself, for hosts or tools
-# that call its entry points directly. The same is described for pkg-config
-# in movrel.pc.
+# Movrel::Movrel carries the public headers and the two shared runtime
+# libraries: libmovrel-com (BSTR, VARIANT, error information) and
+# libmovrel-registry (activation through the per-user registry), the same
+# copies that libmovrel itself uses. Movrel::Module is libmovrel itself, for
+# hosts or tools that call its entry points directly. The same is described
+# for pkg-config in movrel.pc.
 include(CMakePackageConfigHelpers)
 
 set(MOVREL_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Movrel)
 
-# What a host links: an interface target over the two static libraries.
+# What a host links: an interface target over the two runtime libraries.
 add_library(movrel_host_kit INTERFACE)
 target_link_libraries(movrel_host_kit INTERFACE movrel_platform_registry movrel_platform_com)
 target_include_directories(movrel_host_kit INTERFACE
@@ -20,11 +21,9 @@ set_target_properties(movrel_host_kit PROPERTIES EXPORT_NAME Movrel)
 set_target_properties(movrel_platform_com PROPERTIES EXPORT_NAME Com)
 set_target_properties(movrel_platform_registry PROPERTIES EXPORT_NAME Registry)
 
-install(TARGETS movrel EXPORT MovrelTargets
-  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(TARGETS movrel_host_kit movrel_platform_com movrel_platform_registry
+install(TARGETS movrel movrel_host_kit movrel_platform_com movrel_platform_registry
   EXPORT MovrelTargets
-  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(EXPORT MovrelTargets NAMESPACE Movrel:: DESTINATION ${MOVREL_CMAKE_PACKAGE_DIR})
 
 # The headers of the automation interfaces and of the module's entry points
@@ -56,9 +55,5 @@ set(MOVREL_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH MOVREL_PKGCONFIG_TO_PREFIX
   /prefix/${MOVREL_PKGCONFIG_DIR} /prefix)
 string(REGEX REPLACE "/$" "" MOVREL_PKGCONFIG_TO_PREFIX "${MOVREL_PKGCONFIG_TO_PREFIX}")
-set(MOVREL_DL_LIBS_FLAG "")
-if(CMAKE_DL_LIBS)
-  set(MOVREL_DL_LIBS_FLAG "-l${CMAKE_DL_LIBS}")
-endif()
 configure_file(movrel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/movrel.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/movrel.pc DESTINATION ${MOVREL_PKGCONFIG_DIR})

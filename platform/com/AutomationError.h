@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/com/ComTypes.h"
+#include "platform/com/RuntimeApi.h"
 
 namespace movrel::com {
 
@@ -24,7 +25,7 @@ inline constexpr char16_t kNotImplementedText[] = u"Not implemented.";
 // An automation error raised on purpose: either an SCODE (code() is 0) or a
 // 16-bit error code (scode() is 0), with a description and optionally the
 // source, a help file and a help context.
-class AutomationError : public std::exception {
+class MOVREL_RUNTIME_API AutomationError : public std::exception {
  public:
   AutomationError(SCODE scode, std::u16string description, std::u16string source = {},
                   std::u16string helpFile = {}, DWORD helpContext = 0);

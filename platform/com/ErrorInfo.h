@@ -4,6 +4,7 @@
 // GetErrorInfo.
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
 #include "platform/com/Unknown.h"
 
 inline constexpr IID IID_IErrorInfo{0x1CF2B120, 0x547D, 0x101B,
@@ -51,14 +52,14 @@ class ISupportErrorInfo : public IUnknown {
 
 // A new, empty error-information object (it also answers IErrorInfo).
 // E_INVALIDARG for a null argument, E_OUTOFMEMORY when it cannot be made.
-HRESULT CreateErrorInfo(ICreateErrorInfo** created);
+MOVREL_RUNTIME_API HRESULT CreateErrorInfo(ICreateErrorInfo** created);
 
 // Makes info (which may be null) the calling thread's error information; the
 // thread takes its own reference and drops the one it held before. reserved
 // must be 0 (E_INVALIDARG otherwise).
-HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
+MOVREL_RUNTIME_API HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* info);
 
 // Hands the calling thread's error information to the caller (who then owns
 // that reference) and clears it: S_OK, or S_FALSE with *info null when there
 // is none. E_INVALIDARG for a null argument or a non-zero reserved.
-HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info);
+MOVREL_RUNTIME_API HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** info);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/com/ComTypes.h"
+#include "platform/com/RuntimeApi.h"
 
 struct GUID {
   std::uint32_t Data1;
@@ -43,25 +44,25 @@ inline constexpr CLSID CLSID_NULL = GUID_NULL;
 // Writes the braced text form ("{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}",
 // upper-case hex) into buffer. Returns the characters written including the
 // terminating zero (39), or 0 when buffer is null or cchMax is below 39.
-int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cchMax);
+MOVREL_RUNTIME_API int StringFromGUID2(REFGUID guid, LPOLESTR buffer, int cchMax);
 
 // Parses the braced text form (hex digits in either case). CO_E_CLASSSTRING
 // for any other text; E_INVALIDARG for a null argument.
-HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
-HRESULT IIDFromString(LPCOLESTR text, IID* iid);
+MOVREL_RUNTIME_API HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid);
+MOVREL_RUNTIME_API HRESULT IIDFromString(LPCOLESTR text, IID* iid);
 
 namespace movrel::com {
 
 inline constexpr std::size_t kGuidTextLength = 38;  // with the braces
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", upper-case hex.
-std::string GuidToString(const GUID& guid);
-std::u16string GuidToU16String(const GUID& guid);
+MOVREL_RUNTIME_API std::string GuidToString(const GUID& guid);
+MOVREL_RUNTIME_API std::u16string GuidToU16String(const GUID& guid);
 
 // Accepts the text form with or without braces, hex digits in either case;
 // anything else (blanks, a missing or extra digit, one brace) gives nothing.
-std::optional<GUID> ParseGuid(std::string_view text);
-std::optional<GUID> ParseGuid(std::u16string_view text);
+MOVREL_RUNTIME_API std::optional<GUID> ParseGuid(std::string_view text);
+MOVREL_RUNTIME_API std::optional<GUID> ParseGuid(std::u16string_view text);
 
 }  // namespace movrel::com
 

@@ -8,11 +8,12 @@
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/OwnedBstr.h"
+#include "platform/com/RuntimeApi.h"
 #include "platform/com/Variant.h"
 
 namespace movrel::com {
 
-class OwnedVariant {
+class MOVREL_RUNTIME_API OwnedVariant {
  public:
   OwnedVariant() { VariantInit(&value_); }
   // Takes over a value the caller owns (the caller's VARIANT is left empty).

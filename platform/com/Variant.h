@@ -9,6 +9,7 @@
 
 #include "platform/com/ComTypes.h"
 #include "platform/com/Guid.h"
+#include "platform/com/RuntimeApi.h"
 
 class IUnknown;
 class IDispatch;
@@ -120,22 +121,22 @@ inline constexpr USHORT VARIANT_NOUSEROVERRIDE = 0x04;
 inline constexpr USHORT VARIANT_LOCALBOOL = 0x10;
 
 // Sets vt to VT_EMPTY (and the rest to zero) without freeing anything.
-void VariantInit(VARIANTARG* value);
+MOVREL_RUNTIME_API void VariantInit(VARIANTARG* value);
 
 // Frees what the value owns (a BSTR, a reference to an interface; nothing for
 // a by-reference value) and leaves it VT_EMPTY. E_INVALIDARG for null,
 // DISP_E_BADVARTYPE (value untouched) for a type tag this layer does not know.
-HRESULT VariantClear(VARIANTARG* value);
+MOVREL_RUNTIME_API HRESULT VariantClear(VARIANTARG* value);
 
 // Clears *target, then makes it a copy of *source: strings are duplicated,
 // interfaces gain a reference, by-reference values copy the pointer.
 // source == target does nothing. E_OUTOFMEMORY leaves *target VT_EMPTY.
-HRESULT VariantCopy(VARIANTARG* target, const VARIANTARG* source);
+MOVREL_RUNTIME_API HRESULT VariantCopy(VARIANTARG* target, const VARIANTARG* source);
 
 // Like VariantCopy, but a by-reference source is copied as the value it
 // points to (one level; a VT_VARIANT reference to another reference is
 // E_INVALIDARG, as is a null reference).
-HRESULT VariantCopyInd(VARIANT* target, const VARIANTARG* source);
+MOVREL_RUNTIME_API HRESULT VariantCopyInd(VARIANT* target, const VARIANTARG* source);
 
 // Converts *source (a by-reference source is read through its pointer) to
 // type `type` into *target (which may be source itself; it is cleared first).
@@ -146,12 +147,12 @@ HRESULT VariantCopyInd(VARIANT* target, const VARIANTARG* source);
 // Everything else, in particular text to number and VT_NULL to anything, is
 // DISP_E_TYPEMISMATCH; an unknown type tag is DISP_E_BADVARTYPE. On failure
 // *target is left as it was.
-HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source, USHORT flags,
-                          VARTYPE type);
+MOVREL_RUNTIME_API HRESULT VariantChangeType(VARIANTARG* target, const VARIANTARG* source,
+                                             USHORT flags, VARTYPE type);
 
 namespace movrel::com {
 
 // True when vt is a type tag this layer handles (by value or VT_BYREF).
-bool IsSupportedVariantType(VARTYPE vt);
+MOVREL_RUNTIME_API bool IsSupportedVariantType(VARTYPE vt);
 
 }  // namespace movrel::com

@@ -1,6 +1,7 @@
 // Reading by-reference VARIANTs (internal to this layer and its dispatcher).
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
 #include "platform/com/Variant.h"
 
 namespace movrel::com {
@@ -10,6 +11,6 @@ namespace movrel::com {
 // followed one level). The view shares what source owns or points to: it
 // must not be cleared. E_INVALIDARG for a null or doubly nested reference,
 // DISP_E_BADVARTYPE for an unsupported type tag.
-HRESULT ReadThroughReference(const VARIANT& source, VARIANT& view);
+MOVREL_RUNTIME_API HRESULT ReadThroughReference(const VARIANT& source, VARIANT& view);
 
 }  // namespace movrel::com

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/com/ComTypes.h"
+#include "platform/com/RuntimeApi.h"
 
 struct SYSTEMTIME {
   WORD wYear;
@@ -24,13 +25,13 @@ struct SYSTEMTIME {
 // Fills *time from the automation date, rounded to the nearest second (the
 // milliseconds are 0). Returns 1, or 0 for a null pointer, a value that is
 // not finite or a date outside the years 100 to 9999.
-INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* time);
+MOVREL_RUNTIME_API INT VariantTimeToSystemTime(DATE date, SYSTEMTIME* time);
 
 // The automation date of *time, to the second (wMilliseconds and wDayOfWeek
 // are not read). Returns 1, or 0 for a null pointer or a component out of
 // range: year 100 to 9999, month 1 to 12, day within the month, hour 0 to
 // 23, minute and second 0 to 59.
-INT SystemTimeToVariantTime(const SYSTEMTIME* time, DATE* date);
+MOVREL_RUNTIME_API INT SystemTimeToVariantTime(const SYSTEMTIME* time, DATE* date);
 
 namespace movrel::com {
 

@@ -3,6 +3,7 @@
 // at registration, and the module's DllGetClassObject hands out the factory.
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
 #include "platform/com/Unknown.h"
 
 #include <string>
@@ -27,7 +28,7 @@ using LPFNCANUNLOADNOW = HRESULT (*)();
 // The class registered under the ProgID (looked up ignoring case).
 // CO_E_CLASSSTRING when no class has that ProgID, E_INVALIDARG for a null
 // argument, REGDB_E_READREGDB when the registry cannot be read.
-HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* classId);
+MOVREL_RUNTIME_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* classId);
 
 // The class object (factory) of the class, through interface iid.
 // `context` must include CLSCTX_INPROC_SERVER; `serverInfo` is ignored.
@@ -36,21 +37,21 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* classId);
 // user's own), CO_E_DLLNOTFOUND (relative path, missing or unloadable module),
 // E_ACCESSDENIED (module file writable by everyone), CO_E_ERRORINDLL (no
 // DllGetClassObject), else what the module's DllGetClassObject returns.
-HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* serverInfo, REFIID iid,
-                         void** object);
+MOVREL_RUNTIME_API HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* serverInfo,
+                                            REFIID iid, void** object);
 
 // CoGetClassObject for IClassFactory, then CreateInstance(outer, iid, object).
-HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid,
-                         void** object);
+MOVREL_RUNTIME_API HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context,
+                                            REFIID iid, void** object);
 
 // Unloads the modules loaded by activation whose DllCanUnloadNow answers
 // S_OK. Modules without DllCanUnloadNow stay loaded.
-void CoFreeUnusedLibraries();
+MOVREL_RUNTIME_API void CoFreeUnusedLibraries();
 
 namespace movrel::platform {
 
 // Why the last failed activation call of this thread failed (the module path
 // and the loader's message, for example). Empty after a success.
-const std::string& LastActivationFailure();
+MOVREL_RUNTIME_API const std::string& LastActivationFailure();
 
 } // namespace movrel::platform

@@ -3,6 +3,7 @@
 // registry which categories a class implements or requires.
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
 #include "platform/com/Unknown.h"
 
 using CATID = GUID;
@@ -47,6 +48,6 @@ namespace movrel::platform {
 // The class factory of the categories manager, built into the activation
 // layer (it is not registered anywhere). A static object: AddRef and Release
 // do not count.
-IClassFactory* ComponentCategoriesManagerFactory();
+MOVREL_RUNTIME_API IClassFactory* ComponentCategoriesManagerFactory();
 
 } // namespace movrel::platform

@@ -1,6 +1,8 @@
 // The contents of the per-user registry: classes, ProgIDs and type libraries.
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -54,16 +56,16 @@ struct TypeLibraryRegistration {
 // The canonical text form of a class, interface or library identifier
 // (upper case, with braces), or nothing when `text` is not one. Accepts the
 // forms with and without braces, in either case.
-std::optional<std::string> CanonicalIdentifier(std::string_view text);
+MOVREL_RUNTIME_API std::optional<std::string> CanonicalIdentifier(std::string_view text);
 
 // True for a ProgID we accept: 1 to 39 characters, a letter first, then
 // letters, digits, '.' and '_'.
-bool IsValidProgId(std::string_view progId);
+MOVREL_RUNTIME_API bool IsValidProgId(std::string_view progId);
 
 // The registry as a document. Parsing validates every entry it knows and keeps
 // entries and keys it does not know, so that writing the document back loses
 // nothing a newer version or a person put there.
-class RegistryDocument {
+class MOVREL_RUNTIME_API RegistryDocument {
 public:
     RegistryDocument();
     ~RegistryDocument();

@@ -3,6 +3,8 @@
 // paths and the writer's crash safety can be tested.
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
+
 namespace movrel::platform {
 
 // Steps that a test can make fail, as if the registry could not be written.
@@ -18,7 +20,7 @@ enum class RegistryOperation {
 
 // While it lives, the operation fails, after `successesFirst` runs of it that
 // succeed as usual. Faults nest; each one counts its own runs.
-class ScopedRegistryFault {
+class MOVREL_RUNTIME_API ScopedRegistryFault {
 public:
     explicit ScopedRegistryFault(RegistryOperation operation, int successesFirst = 0);
     ~ScopedRegistryFault();
@@ -30,7 +32,7 @@ private:
 };
 
 // True when an active fault makes this run of `operation` fail; counts the run.
-bool RegistryFaultTriggered(RegistryOperation operation);
+MOVREL_RUNTIME_API bool RegistryFaultTriggered(RegistryOperation operation);
 
 // Points inside the writer, in the order it passes them.
 enum class RegistryWriteStage {
@@ -42,7 +44,7 @@ using RegistryWriteHook = void (*)(RegistryWriteStage stage);
 
 // Installs a hook called at each stage (nullptr removes it). Meant for crash
 // tests: a child process stops itself at a stage to leave a write unfinished.
-void SetRegistryWriteHook(RegistryWriteHook hook);
-RegistryWriteHook CurrentRegistryWriteHook();
+MOVREL_RUNTIME_API void SetRegistryWriteHook(RegistryWriteHook hook);
+MOVREL_RUNTIME_API RegistryWriteHook CurrentRegistryWriteHook();
 
 } // namespace movrel::platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "RegistryDocument.h"
+#include "platform/com/RuntimeApi.h"
 
 #include <functional>
 #include <optional>
@@ -17,7 +18,7 @@ namespace movrel::platform {
 // several processes are applied one after the other and none is lost. A writer
 // that dies keeps nothing locked (the lock goes with its file descriptor) and
 // leaves at most a temporary file, which the next writer removes.
-class RegistryFile {
+class MOVREL_RUNTIME_API RegistryFile {
 public:
     explicit RegistryFile(std::string path);
     // The file of RegistryFilePath(), that is of the environment at this moment.

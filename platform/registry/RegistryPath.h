@@ -1,6 +1,8 @@
 // Where the per-user registry file lives.
 #pragma once
 
+#include "platform/com/RuntimeApi.h"
+
 #include <string>
 
 namespace movrel::platform {
@@ -13,6 +15,6 @@ inline constexpr char kRegistryPathVariable[] = "MOVREL_REGISTRY";
 // empty, else movrel/registry.json under $XDG_DATA_HOME (when that is an
 // absolute path) or under ~/.local/share. Empty when no home directory can be
 // found. Read on every call, so that a changed environment takes effect.
-std::string RegistryFilePath();
+MOVREL_RUNTIME_API std::string RegistryFilePath();
 
 } // namespace movrel::platform
