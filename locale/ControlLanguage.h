@@ -84,6 +84,13 @@ void SelectResourceModule(uint16_t language);
 // resources become current again.
 void CloseResourceModules();
 
+// Step 5 as the module's exit runs it: releases the set if it is open and
+// forgets the modules read from it, but leaves the current resources alone.
+// It touches only objects that are never destroyed, so it is safe from the
+// destructor of any object of static storage duration. True when a set was
+// open.
+bool ReleaseResourceModuleSet();
+
 // Whether the set is open (for diagnostics and tests).
 bool ResourceModulesOpen();
 
@@ -97,10 +104,12 @@ CurrentModuleInfo CurrentResourceModule();
 
 // Closes the set when the module goes away (one static instance in the
 // component; tests use it to see that an exit without controls calls nothing).
+// It may be made before or after anything the language steps make on first
+// use: the release reaches nothing that static destruction ends.
 class ResourceModuleExit {
 public:
     ResourceModuleExit() = default;
-    ~ResourceModuleExit() { CloseResourceModules(); }
+    ~ResourceModuleExit() { ReleaseResourceModuleSet(); }
     ResourceModuleExit(const ResourceModuleExit&) = delete;
     ResourceModuleExit& operator=(const ResourceModuleExit&) = delete;
 };

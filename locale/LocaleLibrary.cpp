@@ -1,6 +1,9 @@
 #include "locale/LocaleLibrary.h"
 
+#include "locale/NeverDestroyed.h"
+
 #include <atomic>
+#include <type_traits>
 
 namespace movrel::locale {
 
@@ -22,6 +25,11 @@ public:
     void CloseResourceModules(TqlResourceSet* set) override { LocaleCloseResourceModules(set); }
 };
 
+// The close at module exit reaches the library through this pointer, so it
+// must outlive every other object of static storage duration: it has no
+// destructor to run.
+static_assert(std::is_trivially_destructible_v<std::atomic<LocaleLibrary*>>);
+
 std::atomic<LocaleLibrary*>& Current()
 {
     static std::atomic<LocaleLibrary*> current{&SystemLocaleLibrary()};
@@ -32,8 +40,10 @@ std::atomic<LocaleLibrary*>& Current()
 
 LocaleLibrary& SystemLocaleLibrary()
 {
-    static SystemLibrary library;
-    return library;
+    // Never destroyed: the close at module exit may call it after the
+    // objects made on first use are gone.
+    static NeverDestroyed<SystemLibrary> library;
+    return library.Get();
 }
 
 LocaleLibrary& CurrentLocaleLibrary() { return *Current().load(); }

@@ -3,6 +3,7 @@
 #include "locale/ControlLanguage.h"
 
 #include "locale/LocaleLibrary.h"
+#include "locale/NeverDestroyed.h"
 #include "locale/SpinLock.h"
 #include "resources/ResourceAccess.h"
 
@@ -24,10 +25,12 @@ struct ModuleSetState {
     CurrentModuleInfo current;
 };
 
+// Never destroyed, so that the close at module exit finds it whatever order
+// static destruction takes; the close empties what it holds on the heap.
 ModuleSetState& State()
 {
-    static ModuleSetState state;
-    return state;
+    static NeverDestroyed<ModuleSetState> state;
+    return state.Get();
 }
 
 CurrentModuleInfo BuiltinInfo(std::string refusal = {})
@@ -73,23 +76,34 @@ void SelectResourceModule(uint16_t language)
         state.current = BuiltinInfo((module->path ? std::string(module->path) + ": " : std::string()) + result.error);
 }
 
-void CloseResourceModules()
+bool ReleaseResourceModuleSet()
 {
     ModuleSetState& state = State();
     {
         SpinLockGuard guard(state.lock);
         TqlResourceSet* set = state.set.load();
         if (!set)
-            return;
+            return false;
         CurrentLocaleLibrary().CloseResourceModules(set);
         state.set.store(nullptr);
     }
     // The set's handles end here; what was read from them is ours and stays
-    // valid, but nothing refers to the set any more.
-    std::lock_guard<std::mutex> lock(state.installed);
-    state.loaded.clear();
-    resources::SetCurrentResources(nullptr);
-    state.current = BuiltinInfo();
+    // valid (the current resources may still show it), but nothing refers
+    // to the set any more. Swapped out so that the tables are freed outside
+    // the lock.
+    std::map<const TqlModule*, resources::ModuleLoadResult> loaded;
+    {
+        std::lock_guard<std::mutex> lock(state.installed);
+        loaded.swap(state.loaded);
+        state.current = CurrentModuleInfo{};
+    }
+    return true;
+}
+
+void CloseResourceModules()
+{
+    if (ReleaseResourceModuleSet())
+        resources::SetCurrentResources(nullptr);
 }
 
 bool ResourceModulesOpen() { return State().set.load() != nullptr; }

@@ -15,11 +15,12 @@
 namespace {
 
 // When the module is unloaded (or the program ends), the locale library's set
-// of resource modules is released. The close uses objects that come into
-// being on first use (the locale library, the state of the set, the current
-// resources); they are made here, before this object is complete, so that they
-// are destroyed after it: objects of static storage go in the reverse order of
-// their construction, and the close must not find them gone.
+// of resource modules is released. Everything the release reaches is never
+// destroyed (see locale/NeverDestroyed.h), so the order of static destruction
+// cannot take it away. The objects that come into being on first use (the
+// locale library, the state of the set, the current resources) are still made
+// here, before this object is complete, so that they outlive it as well: a
+// second guard, should the release ever come to reach one of them.
 class ModuleExit {
 public:
     ModuleExit() noexcept

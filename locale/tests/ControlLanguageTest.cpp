@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -223,7 +225,44 @@ TEST_F(LanguageSteps, ExitReleasesTheOpenSetOnce)
     ASSERT_EQ(closes.size(), 1u);
     EXPECT_EQ(closes[0].set, m_library.SetHandle());
     EXPECT_FALSE(ResourceModulesOpen());
-    EXPECT_EQ(Label(10241), u"is equal to");
+    // The exit leaves the current resources alone; what was read from the set
+    // is the component's own copy and stays readable.
+    EXPECT_EQ(Label(10241), u"ist gleich");
+    resources::SetCurrentResources(nullptr);
+}
+
+class AnnouncingLibrary final : public RecordingLocaleLibrary {
+public:
+    void CloseResourceModules(TqlResourceSet* set) override
+    {
+        RecordingLocaleLibrary::CloseResourceModules(set);
+        std::fprintf(stderr, "closed %s set\n", set == SetHandle() ? "the opened" : "another");
+    }
+};
+
+// The exit object comes first, everything the language steps make on first
+// use comes after it, so static destruction ends all of that before the exit
+// object's release runs. Runs in a process of its own that ends with exit();
+// the library and its installation are never freed, as they must outlive the
+// exit processing.
+void MakeTheExitObjectFirstThenAControlAndExit()
+{
+    static ResourceModuleExit exitFirst;
+    static auto* library = new AnnouncingLibrary;
+    static auto* installed = new ScopedLocaleLibrary(*library);
+    (void)installed;
+    library->AddModule(0x0407, BuiltModule("DEU"), "/modules/Movrel_res_DEU.ocx");
+    SetUpControlLanguage(0x0407u);
+    if (resources::LoadString(10241) != u"ist gleich" || CurrentResourceModule().language != 0x0407)
+        std::exit(3);
+    std::exit(0);
+}
+
+TEST(ResourceModuleExitOrder, ReleaseIsSafeAfterEverythingMadeLaterIsDestroyed)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(MakeTheExitObjectFirstThenAControlAndExit(), ::testing::ExitedWithCode(0),
+                "closed the opened set\n");
 }
 
 TEST_F(LanguageSteps, SiteArrivingLaterRunsTheStepsAgainOnlyForANonZeroLocale)
