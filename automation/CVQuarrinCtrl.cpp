@@ -19,6 +19,8 @@
 #include "resources/ResourceAccess.h"
 #include "resources/ResourceIds.h"
 
+#include <QString>
+
 namespace movrel {
 namespace {
 
@@ -27,6 +29,32 @@ using com::OwnedBstr;
 
 constexpr char16_t kNoFieldAtIndexText[] = u"There is no field at this index.";
 constexpr char16_t kNoRangeAtIndexText[] = u"There is no range at this index.";
+
+// A failure that is not one of the interface's documented results.
+HRESULT UnexpectedFailure() noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+HRESULT HandOutText(const std::u16string& text, BSTR* out) noexcept {
+  try {
+    *out = OwnedBstr::Copy(text).Detach();
+    return S_OK;
+  } catch (...) {
+    return UnexpectedFailure();
+  }
+}
+
+// Module paths (and the refusals that name them) are bytes; one that is not
+// UTF-8 is shown with replacement characters rather than not at all.
+std::u16string LenientUtf16(const std::string& path) {
+  return QString::fromUtf8(path.data(), static_cast<int>(path.size())).toStdU16String();
+}
 
 template <class Interface, class Object>
 void HandOut(Object* created, Interface** out) {
@@ -71,7 +99,7 @@ CVQuarrinCtrl* CVQuarrinCtrl::Create() { return new CVQuarrinCtrl(); }
 
 CVQuarrinCtrl::CVQuarrinCtrl() {
   // The language: the locale library's default (no site has given an
-  // ambient LocaleID yet; SetAmbientSite runs the steps again when one
+  // ambient LocaleID yet; SetClientSite runs the steps again when one
   // does), the temporary-directory probe, the opening of the resource
   // module set and the choice of the language's module.
   m_language = locale::SetUpControlLanguage(std::optional<std::uint32_t>());
@@ -97,6 +125,10 @@ HRESULT CVQuarrinCtrl::QueryInterface(REFIID iid, void** object) {
     *object = static_cast<ISupportErrorInfo*>(this);
   } else if (iid == IID_IObjectSafety) {
     *object = static_cast<IObjectSafety*>(this);
+  } else if (iid == IID_IQuarrinEmbedding) {
+    *object = static_cast<IQuarrinEmbedding*>(this);
+  } else if (iid == IID_IQuarrinLanguage) {
+    *object = static_cast<IQuarrinLanguage*>(this);
   } else {
     *object = nullptr;
     return E_NOINTERFACE;
@@ -195,8 +227,6 @@ void CVQuarrinCtrl::DestroyRange(FieldRange* range) {
     }
   }
 }
-
-void CVQuarrinCtrl::SetAmbientSite(IDispatch* site) { locale::ApplyAmbientLocale(m_language, site); }
 
 // ---- IDualVQuarrin: the same operations, failures as HRESULTs
 
@@ -299,6 +329,78 @@ HRESULT CVQuarrinCtrl::SetInterfaceSafetyOptions(REFIID iid, DWORD optionSetMask
   if (FAILED(QueryInterface(iid, asked.PutVoid()))) return E_NOINTERFACE;
   m_dwSafetyOptions = optionSetMask & enabledOptions;
   return S_OK;
+}
+
+}  // namespace movrel
+
+namespace movrel {
+
+// ---- IQuarrinEmbedding
+
+HRESULT CVQuarrinCtrl::SetClientSite(IUnknown* site) {
+  // The previous site goes only after the new one is in place: releasing it
+  // runs host code, which may call the control.
+  ComPtr<IUnknown> previous = std::move(m_clientSite);
+  m_clientSite = ComPtr<IUnknown>(site);
+  if (site == nullptr) return S_OK;
+  ComPtr<IDispatch> ambient;
+  if (FAILED(site->QueryInterface(IID_IDispatch, ambient.PutVoid())) || !ambient) return S_OK;
+  try {
+    locale::ApplyAmbientLocale(m_language, ambient.Get());
+  } catch (...) {
+    return UnexpectedFailure();
+  }
+  return S_OK;
+}
+
+HRESULT CVQuarrinCtrl::GetClientSite(IUnknown** site) {
+  if (site == nullptr) return E_POINTER;
+  *site = ComPtr<IUnknown>(m_clientSite).Detach();
+  return S_OK;
+}
+
+// ---- IQuarrinLanguage
+
+HRESULT CVQuarrinCtrl::GetLocaleId(ULONG* localeId) {
+  if (localeId == nullptr) return E_POINTER;
+  *localeId = m_language.m_langId;
+  return S_OK;
+}
+
+HRESULT CVQuarrinCtrl::GetResourceDirectory(BSTR* directory) {
+  if (directory == nullptr) return E_POINTER;
+  *directory = nullptr;
+  return HandOutText(m_language.m_szResourceDir, directory);
+}
+
+HRESULT CVQuarrinCtrl::GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) {
+  if (language == nullptr || file == nullptr || refusal == nullptr) return E_POINTER;
+  *language = 0;
+  *file = nullptr;
+  *refusal = nullptr;
+  try {
+    const locale::CurrentModuleInfo module = locale::CurrentResourceModule();
+    OwnedBstr fileText = OwnedBstr::Copy(LenientUtf16(module.path));
+    OwnedBstr refusalText = OwnedBstr::Copy(LenientUtf16(module.refusal));
+    *language = module.language;
+    *file = fileText.Detach();
+    *refusal = refusalText.Detach();
+    return S_OK;
+  } catch (...) {
+    return UnexpectedFailure();
+  }
+}
+
+HRESULT CVQuarrinCtrl::GetResourceString(LONG id, BSTR* text) {
+  if (text == nullptr) return E_POINTER;
+  *text = nullptr;
+  try {
+    const std::optional<std::u16string> found = resources::LoadString(id);
+    if (!found) return S_FALSE;
+    return HandOutText(*found, text);
+  } catch (...) {
+    return UnexpectedFailure();
+  }
 }
 
 }  // namespace movrel

@@ -2,7 +2,9 @@
 // ranges of the selection, runs the selection dialog and builds the
 // selection text. Hosts reach it through IDualVQuarrin (early bound),
 // IDispatch / _DVQuarrin (late bound, DISPIDs 1 to 10), IQuarrinMode,
-// ISupportErrorInfo and IObjectSafety.
+// ISupportErrorInfo, IObjectSafety, and the early-bound IQuarrinEmbedding
+// (the host's site and its ambient LocaleID) and IQuarrinLanguage (which
+// language and resource module the control ended up with).
 //
 // The field and range objects it hands out are views of its records; each
 // holds a reference to the control, so the control (and every record that
@@ -20,6 +22,7 @@
 #include "locale/ControlLanguage.h"
 #include "model/FieldDefinitionList.h"
 #include "model/RangeInfo.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/ObjectSafety.h"
 
@@ -32,7 +35,9 @@ class ControlRange;
 class CVQuarrinCtrl final : public IDualVQuarrin,
                             public IQuarrinMode,
                             public ISupportErrorInfo,
-                            public IObjectSafety {
+                            public IObjectSafety,
+                            public IQuarrinEmbedding,
+                            public IQuarrinLanguage {
  public:
   // A new control holding one reference, the caller's. std::bad_alloc when
   // memory runs out.
@@ -76,6 +81,17 @@ class CVQuarrinCtrl final : public IDualVQuarrin,
                                     DWORD* enabledOptions) override;
   HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD optionSetMask, DWORD enabledOptions) override;
 
+  // IQuarrinEmbedding: a site whose ambient LocaleID is not 0 makes the
+  // control run its language steps again for that language.
+  HRESULT SetClientSite(IUnknown* site) override;
+  HRESULT GetClientSite(IUnknown** site) override;
+
+  // IQuarrinLanguage
+  HRESULT GetLocaleId(ULONG* localeId) override;
+  HRESULT GetResourceDirectory(BSTR* directory) override;
+  HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) override;
+  HRESULT GetResourceString(LONG id, BSTR* text) override;
+
   // The operations behind both ways of calling. They raise their failures
   // as exceptions (see DualFailure.h).
   bool RunSelectionDialog();
@@ -105,10 +121,6 @@ class CVQuarrinCtrl final : public IDualVQuarrin,
   std::uint32_t LanguageId() const { return m_language.m_langId; }
   const std::u16string& ResourceDirectory() const { return m_language.m_szResourceDir; }
 
-  // The host's site, asked for its ambient LocaleID: a non-zero one makes
-  // the control run its language steps again for that language.
-  void SetAmbientSite(IDispatch* site);
-
  private:
   CVQuarrinCtrl();
   ~CVQuarrinCtrl();
@@ -124,6 +136,7 @@ class CVQuarrinCtrl final : public IDualVQuarrin,
   DWORD m_dwSafetyOptions = 0;
   locale::ControlLanguage m_language;  // m_langId and m_szResourceDir
   std::int32_t m_nSearchMode = 0;
+  com::ComPtr<IUnknown> m_clientSite;  // the host's, until it takes it back
 };
 
 }  // namespace movrel

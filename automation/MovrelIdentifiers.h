@@ -42,3 +42,11 @@ inline constexpr IID IID_IDualIDBFieldRange{0xECA18E74, 0x876E, 0x4975,
 // The property page: registered by the module, not described by the library.
 inline constexpr CLSID CLSID_VQuarrinPropPage{0xF2B52D1E, 0x69C4, 0x424E,
                                               {0xA6, 0x34, 0xAC, 0x3B, 0x6E, 0xCB, 0x7F, 0xB6}};
+
+// Interfaces of the control that the type library does not describe: they
+// are early bound only (no IDispatch), like the embedding interfaces of a
+// control site.
+inline constexpr IID IID_IQuarrinEmbedding{0xAC51BBA3, 0xAB40, 0x48B2,
+                                          {0xB7, 0x22, 0xEB, 0x9E, 0xD2, 0x1B, 0xBB, 0xC0}};
+inline constexpr IID IID_IQuarrinLanguage{0x579A8031, 0xA607, 0x4DB1,
+                                         {0xB8, 0x50, 0x85, 0x9A, 0x5E, 0x6F, 0x13, 0x6A}};

@@ -84,3 +84,56 @@ class IQuarrinMode : public IDispatch {
  protected:
   ~IQuarrinMode() = default;
 };
+
+// How a host embeds the control: it hands the control its site, an object
+// of the host's own. The control asks the site for IDispatch and reads the
+// ambient property LocaleID (DISPID_AMBIENT_LOCALEID, -705, a property get
+// without arguments answering a VT_I4 or VT_UI4 locale identifier). A
+// non-zero answer becomes the control's language: the control chooses the
+// resource module of that language again (only the low 16 bits of the
+// identifier select the language; a sort identifier above them is kept but
+// does not matter). No site, no IDispatch, a failed call or 0 leave the
+// language as it is.
+//
+// The control holds a reference to the site until SetClientSite(nullptr)
+// or its own end. A site that holds the control must be taken back with
+// SetClientSite(nullptr) before the host lets go of the control, or the two
+// keep each other alive.
+class IQuarrinEmbedding : public IUnknown {
+ public:
+  // S_OK; E_OUTOFMEMORY when the language steps ran out of memory (the site
+  // is kept all the same).
+  virtual HRESULT SetClientSite(IUnknown* site) = 0;
+  // The site with a reference for the caller, or null when there is none
+  // (S_OK either way); E_POINTER for a null result pointer.
+  virtual HRESULT GetClientSite(IUnknown** site) = 0;
+
+ protected:
+  ~IQuarrinEmbedding() = default;
+};
+
+// Which language a control ended up with and where the component's texts,
+// dialogs and bitmaps come from, for support tools and tests. The resource
+// module belongs to the component, not to one control: the most recently
+// constructed (or re-sited) control chose it for every control. Every
+// method returns E_POINTER for a null result pointer and E_OUTOFMEMORY when
+// a string cannot be made; strings are the caller's to free.
+class IQuarrinLanguage : public IUnknown {
+ public:
+  // The control's locale identifier: the locale library's default, or the
+  // site's ambient LocaleID. All 32 bits as chosen.
+  virtual HRESULT GetLocaleId(ULONG* localeId) = 0;
+  // The temporary directory in which a module for the control's language
+  // was found when the control chose it ("" when none was).
+  virtual HRESULT GetResourceDirectory(BSTR* directory) = 0;
+  // The language of the resources in use and the module file they came from
+  // ("" for the built-in US English), and why a module the locale library
+  // offered was refused ("" when none was).
+  virtual HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) = 0;
+  // The string with this id in the resources in use: S_OK, or S_FALSE with
+  // a null string when they have none.
+  virtual HRESULT GetResourceString(LONG id, BSTR* text) = 0;
+
+ protected:
+  ~IQuarrinLanguage() = default;
+};

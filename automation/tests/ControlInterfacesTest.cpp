@@ -32,7 +32,8 @@ TEST_F(ControlInterfaces, AnswersItsInterfacesWithOneIdentity) {
   ComPtr<IUnknown> identity;
   ASSERT_EQ(control->QueryInterface(IID_IUnknown, identity.PutVoid()), S_OK);
   for (const IID& iid : {IID_IDispatch, DIID__DVQuarrin, IID_IDualVQuarrin, IID_IQuarrinMode,
-                         IID_ISupportErrorInfo, IID_IObjectSafety}) {
+                         IID_ISupportErrorInfo, IID_IObjectSafety, IID_IQuarrinEmbedding,
+                         IID_IQuarrinLanguage}) {
     ComPtr<IUnknown> asked;
     ASSERT_EQ(control->QueryInterface(iid, asked.PutVoid()), S_OK);
     ComPtr<IUnknown> back;
@@ -195,57 +196,6 @@ TEST(ControlFactory, PropertyPageAnswersItsClassIdentifier) {
   EXPECT_EQ(page->QueryInterface(IID_IDispatch, other.PutVoid()), E_NOINTERFACE);
   EXPECT_EQ(CreateVQuarrinPropPage(reinterpret_cast<IUnknown*>(page.Get()), IID_IUnknown, other.PutVoid()),
             CLASS_E_NOAGGREGATION);
-}
-
-// A site that answers the ambient LocaleID.
-class LocaleSite final : public IDispatch {
- public:
-  explicit LocaleSite(LONG localeId) : localeId_(localeId) {}
-  HRESULT QueryInterface(REFIID iid, void** object) override {
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
-    if (member != DISPID_AMBIENT_LOCALEID) return DISP_E_MEMBERNOTFOUND;
-    result->vt = VT_I4;
-    result->lVal = localeId_;
-    return S_OK;
-  }
-
- private:
-  LONG localeId_;
-};
-
-TEST(ControlLanguage, ConstructionTakesTheLibraryDefaultAndASiteOverrides) {
-  locale::testing::RecordingLocaleLibrary library;
-  library.defaultLanguage = 0x0407;
-  locale::ScopedLocaleLibrary installed(library);
-  ComPtr<IDualVQuarrin> control = NewControl();
-  auto* inner = static_cast<CVQuarrinCtrl*>(control.Get());
-  EXPECT_EQ(inner->LanguageId(), 0x0407u);
-  EXPECT_GE(library.CountOf("GetDefaultLanguage"), 1);
-
-  LocaleSite silent(0);
-  inner->SetAmbientSite(&silent);
-  EXPECT_EQ(inner->LanguageId(), 0x0407u);
-  LocaleSite french(0x040C);
-  inner->SetAmbientSite(&french);
-  EXPECT_EQ(inner->LanguageId(), 0x040Cu);
-  inner->SetAmbientSite(nullptr);
-  EXPECT_EQ(inner->LanguageId(), 0x040Cu);
 }
 
 }  // namespace

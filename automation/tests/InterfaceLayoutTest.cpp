@@ -52,6 +52,24 @@ TEST(AutomationInterfaceLayout, ControlSlotsFollowTheDispatchIdentifiers) {
   EXPECT_EQ(SlotOf(&IQuarrinMode::SetSearchMode), 7);
 }
 
+// The embedding and language interfaces are plain IUnknown interfaces: their
+// methods follow the three IUnknown slots.
+TEST(AutomationInterfaceLayout, EmbeddingAndLanguageSlotsFollowIUnknown) {
+  EXPECT_EQ(sizeof(IQuarrinEmbedding), sizeof(void*));
+  EXPECT_EQ(sizeof(IQuarrinLanguage), sizeof(void*));
+  EXPECT_FALSE(std::has_virtual_destructor<IQuarrinEmbedding>::value);
+  EXPECT_FALSE(std::has_virtual_destructor<IQuarrinLanguage>::value);
+  EXPECT_FALSE((std::is_base_of<IDispatch, IQuarrinEmbedding>::value));
+  EXPECT_FALSE((std::is_base_of<IDispatch, IQuarrinLanguage>::value));
+  EXPECT_EQ(SlotOf(&IQuarrinEmbedding::Release), 2);
+  EXPECT_EQ(SlotOf(&IQuarrinEmbedding::SetClientSite), 3);
+  EXPECT_EQ(SlotOf(&IQuarrinEmbedding::GetClientSite), 4);
+  EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetLocaleId), 3);
+  EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetResourceDirectory), 4);
+  EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetResourceModule), 5);
+  EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetResourceString), 6);
+}
+
 TEST(AutomationInterfaceLayout, FieldDefinitionSlotsPutBeforeGet) {
   EXPECT_EQ(SlotOf(&IDualIDBFieldDef::put_fieldName), 7);
   EXPECT_EQ(SlotOf(&IDualIDBFieldDef::get_fieldName), 8);
@@ -85,7 +103,8 @@ TEST(AutomationIdentifiers, AreAllDistinct) {
                       IID_IDualVQuarrin,     IID_IQuarrinMode,       DIID__DVQuarrinEvents,
                       IID_IDualVQuarrinEvents, CLSID_IDBFIELDDEF,    DIID_IIDBFieldDef,
                       IID_IDualIDBFieldDef,  CLSID_IDBFIELDRANGE,    DIID_IIDBFieldRange,
-                      IID_IDualIDBFieldRange, CLSID_VQuarrinPropPage};
+                      IID_IDualIDBFieldRange, CLSID_VQuarrinPropPage, IID_IQuarrinEmbedding,
+                      IID_IQuarrinLanguage};
   std::unordered_set<GUID> seen(std::begin(all), std::end(all));
   EXPECT_EQ(seen.size(), std::size(all));
   EXPECT_EQ(seen.count(GUID_NULL), 0u);
