@@ -152,6 +152,22 @@ std::string JsonObjectArray(const std::vector<Item>& items, Members members)
     return out + "  ]";
 }
 
+std::string JsonStringOrNull(const std::u16string& text) { return text.empty() ? "null" : JsonString(text); }
+
+// The language object, its members indented one level below indent.
+std::string LanguageJson(const LanguageReport& language, const std::string& indent)
+{
+    const std::string inner = indent + "  ";
+    return "{\n" +
+           inner + "\"localeId\": " + std::to_string(language.localeId) + ",\n" +
+           inner + "\"resourceLanguage\": " + std::to_string(language.resourceLanguage) + ",\n" +
+           inner + "\"resourceModule\": " + JsonStringOrNull(language.resourceModule) + ",\n" +
+           inner + "\"resourceDirectory\": " + JsonStringOrNull(language.resourceDirectory) + ",\n" +
+           inner + "\"refusal\": " + JsonStringOrNull(language.refusal) + ",\n" +
+           inner + "\"operators\": " + JsonInlineArray(language.operators, JsonString) + "\n" +
+           indent + "}";
+}
+
 }  // namespace
 
 void FillControl(ControlAccess& control, const Scenario& scenario)
@@ -229,8 +245,15 @@ std::string ReportJson(const ControlReport& report)
            "  \"sql\": " + JsonString(report.sql) + ",\n"
            "  \"accepted\": " + (report.accepted ? JsonBool(*report.accepted) : std::string("null")) + ",\n"
            "  \"ranges\": " + ranges + ",\n"
-           "  \"fields\": " + fields + "\n"
+           "  \"fields\": " + fields +
+           (report.language ? ",\n  \"language\": " + LanguageJson(*report.language, "  ") : std::string()) +
+           "\n"
            "}\n";
+}
+
+std::string LanguageOnlyJson(const LanguageReport& language)
+{
+    return "{\n  \"language\": " + LanguageJson(language, "  ") + "\n}\n";
 }
 
 }  // namespace movrel::host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/ControlAccess.h"
+#include "host/LanguageReport.h"
 #include "host/Scenario.h"
 
 #include <optional>
@@ -33,6 +34,7 @@ struct ControlReport {
     std::optional<bool> accepted;  // nothing when the dialog was not shown
     std::vector<ReportedRange> ranges;
     std::vector<ReportedField> fields;
+    std::optional<LanguageReport> language;  // when asked for
 };
 
 // Describes the scenario's fields, then its ranges, then the search mode to
@@ -46,9 +48,17 @@ ControlReport ReadControl(ControlAccess& control, std::optional<bool> accepted);
 // The report as JSON, two-space indented, ending with a line break:
 //   {"formula": ..., "sql": ..., "accepted": true|false|null,
 //    "ranges": [{"field", "operation", "selectWithinRange", "inclusive", "values"}],
-//    "fields": [{"name", "type", "size", "values"}]}
+//    "fields": [{"name", "type", "size", "values"}],
+//    "language": {...}}                       (only when the report has one)
 // Field values: integers and floating-point values as numbers, strings as
 // strings, dates as "YYYY-MM-DDTHH:MM:SS", anything else as null.
 std::string ReportJson(const ControlReport& report);
+
+// Only the language, as {"language": {...}}, formatted the same way:
+//   {"localeId": 1031, "resourceLanguage": 1031,
+//    "resourceModule": "/.../Movrel_res_DEU.ocx" | null (the built-in English),
+//    "resourceDirectory": "..." | null, "refusal": "..." | null,
+//    "operators": ["ist beliebig", "ist gleich", ...]}
+std::string LanguageOnlyJson(const LanguageReport& language);
 
 }  // namespace movrel::host

@@ -1,14 +1,17 @@
 #include "host/QuarrinCommand.h"
 
+#include "host/AmbientSite.h"
 #include "host/ComponentActivation.h"
 #include "host/ControlAccess.h"
 #include "host/ControlReport.h"
 #include "host/HostErrors.h"
+#include "host/LanguageReport.h"
 #include "host/Scenario.h"
 
 #include <QApplication>
 #include <QFile>
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -19,7 +22,8 @@ namespace movrel::host {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: quarrin [--no-dialog] [--late-bound] SCENARIO.json\n"
+    "Usage: quarrin [--no-dialog] [--late-bound] [--locale-id N] [--show-language] SCENARIO.json\n"
+    "       quarrin [--late-bound] [--locale-id N] --show-language\n"
     "       quarrin --help\n"
     "\n"
     "Creates the VQuarrin control through activation by its ProgID (registering the\n"
@@ -31,6 +35,13 @@ constexpr char kUsage[] =
     "  --no-dialog   do not show the dialog (\"accepted\" is null)\n"
     "  --late-bound  make every call through IDispatch (GetIDsOfNames and Invoke)\n"
     "                instead of the dual interfaces' vtables\n"
+    "  --locale-id N give the control a site whose ambient LocaleID is N (decimal or\n"
+    "                0x hex, e.g. 0x0407 German, 0x040C French; 0 keeps the user's)\n"
+    "  --show-language\n"
+    "                add \"language\": the control's locale identifier, the language\n"
+    "                and file of the resource module in use (null: built-in English),\n"
+    "                the temporary-directory hint, why a module was refused, and the\n"
+    "                operator strings 10240... it loads; without a scenario only that\n"
     "  --help        show this text\n"
     "\n"
     "SCENARIO is a file, or - for standard input:\n"
@@ -49,13 +60,28 @@ struct Options {
     bool help = false;
     bool showDialog = true;
     bool lateBound = false;
-    std::string scenarioFile;
+    bool showLanguage = false;
+    std::optional<ULONG> localeId;
+    std::optional<std::string> scenarioFile;
 };
+
+// A locale identifier: decimal, or hexadecimal after 0x, within 32 bits.
+ULONG ParseLocaleId(const std::string& text)
+{
+    const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::string digits = hex ? text.substr(2) : text;
+    const bool plain = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
+                                              std::string::npos;
+    errno = 0;
+    const unsigned long long value = plain ? std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
+    if (!plain || errno == ERANGE || value > 0xFFFFFFFFull)
+        throw InputError("--locale-id takes a number from 0 to 0xFFFFFFFF (got " + text + ")");
+    return static_cast<ULONG>(value);
+}
 
 Options ParseOptions(int argc, char** argv)
 {
     Options options;
-    bool scenarioGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -64,17 +90,25 @@ Options ParseOptions(int argc, char** argv)
             options.showDialog = false;
         } else if (argument == "--late-bound") {
             options.lateBound = true;
+        } else if (argument == "--show-language") {
+            options.showLanguage = true;
+        } else if (argument == "--locale-id") {
+            if (i + 1 == argc)
+                throw InputError("--locale-id needs a number (see quarrin --help)");
+            options.localeId = ParseLocaleId(argv[++i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw InputError("unknown option " + argument + " (see quarrin --help)");
-        } else if (scenarioGiven) {
-            throw InputError("one scenario only (got " + options.scenarioFile + " and " + argument + ")");
+        } else if (options.scenarioFile) {
+            throw InputError("one scenario only (got " + *options.scenarioFile + " and " + argument + ")");
         } else {
             options.scenarioFile = argument;
-            scenarioGiven = true;
         }
     }
-    if (!options.help && !scenarioGiven)
+    if (!options.help && !options.scenarioFile && !options.showLanguage)
         throw InputError("no scenario given (see quarrin --help)");
+    // Without a scenario there is nothing to edit.
+    if (!options.scenarioFile)
+        options.showDialog = false;
     return options;
 }
 
@@ -98,16 +132,21 @@ bool HasDisplay()
     return false;
 }
 
+std::optional<Scenario> ReadScenario(const std::optional<std::string>& file)
+{
+    if (!file)
+        return std::nullopt;
+    const QByteArray json = ReadScenarioFile(*file);
+    try {
+        return ParseScenario(json);
+    } catch (const InputError& error) {
+        throw InputError(*file + ": " + error.what());
+    }
+}
+
 int Run(const Options& options, int argc, char** argv)
 {
-    const Scenario scenario = [&] {
-        const QByteArray json = ReadScenarioFile(options.scenarioFile);
-        try {
-            return ParseScenario(json);
-        } catch (const InputError& error) {
-            throw InputError(options.scenarioFile + ": " + error.what());
-        }
-    }();
+    const std::optional<Scenario> scenario = ReadScenario(options.scenarioFile);
 
     // Without the dialog nothing is shown, so no display is needed.
     if (!options.showDialog && !std::getenv("QT_QPA_PLATFORM"))
@@ -118,16 +157,29 @@ int Run(const Options& options, int argc, char** argv)
 
     const IID& iid = options.lateBound ? LateBoundInterface() : EarlyBoundInterface();
     com::ComPtr<IUnknown> created = CreateControl(iid, DefaultModuleFile(), std::cerr);
+    // The site is the host's: it goes back before the control is let go.
+    std::optional<ScopedClientSite> site;
+    if (options.localeId)
+        site.emplace(created.Get(), AmbientLocaleSite::Create(*options.localeId).Get());
     std::unique_ptr<ControlAccess> control =
         options.lateBound ? LateBoundControl(created.Get()) : EarlyBoundControl(created.Get());
-    created.Reset();
 
-    FillControl(*control, scenario);
-    std::optional<bool> accepted;
-    if (options.showDialog)
-        accepted = control->Show();
-    const std::string report = ReportJson(ReadControl(*control, accepted));
+    std::string report;
+    if (scenario) {
+        FillControl(*control, *scenario);
+        std::optional<bool> accepted;
+        if (options.showDialog)
+            accepted = control->Show();
+        ControlReport read = ReadControl(*control, accepted);
+        if (options.showLanguage)
+            read.language = ReadLanguage(created.Get());
+        report = ReportJson(read);
+    } else {
+        report = LanguageOnlyJson(ReadLanguage(created.Get()));
+    }
     control.reset();
+    site.reset();
+    created.Reset();
     std::cout << report << std::flush;
     return kExitSuccess;
 }

@@ -7,7 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -20,6 +23,8 @@ namespace {
 using movrel::platform::testing::TemporaryRegistry;
 
 const QString kExample = QStringLiteral(QUARRIN_EXAMPLES "/orders.json");
+// The resource modules are built beside libmovrel.
+const QString kModuleDirectory = QFileInfo(QStringLiteral(MOVREL_MODULE_FILE)).absolutePath();
 
 struct Outcome {
     int exitCode = -1;
@@ -35,6 +40,8 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MOVREL_REGISTRY"), QString::fromStdString(registry.Path()));
         environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        for (auto it = variables.cbegin(); it != variables.cend(); ++it)
+            environment.insert(it.key(), it.value());
         for (const QString& name : removedVariables)
             environment.remove(name);
         process.setProcessEnvironment(environment);
@@ -60,7 +67,17 @@ protected:
         return path;
     }
 
+    // The user's language from LANG alone, and a temporary directory of the
+    // test's own (no module someone left in /tmp).
+    void UserLanguage(const QString& lang)
+    {
+        removedVariables = {QStringLiteral("LC_ALL"), QStringLiteral("LC_MESSAGES")};
+        variables.insert(QStringLiteral("LANG"), lang);
+        variables.insert(QStringLiteral("TMPDIR"), QString::fromStdString(registry.Directory()));
+    }
+
     TemporaryRegistry registry;
+    QMap<QString, QString> variables;
     QStringList removedVariables;
 };
 
@@ -177,6 +194,13 @@ TEST_F(QuarrinCommand, BadUsageExitsWithStatusTwo)
         {{"--dialog", kExample}, "unknown option --dialog"},
         {{kExample, kExample}, "one scenario only"},
         {{"--no-dialog", missing}, "cannot read " + missing},
+        {{"--show-language", "--locale-id"}, "--locale-id needs a number"},
+        {{"--show-language", "--locale-id", "abc"}, "--locale-id takes a number from 0 to 0xFFFFFFFF (got abc)"},
+        {{"--show-language", "--locale-id", "-1"}, "(got -1)"},
+        {{"--show-language", "--locale-id", "0x"}, "(got 0x)"},
+        {{"--show-language", "--locale-id", "0x100000000"}, "(got 0x100000000)"},
+        {{"--show-language", "--locale-id", "4294967296"}, "(got 4294967296)"},
+        {{"--locale-id", "0x0407"}, "no scenario given"},
     };
     for (const auto& bad : cases) {
         const Outcome run = Quarrin(bad.arguments);
@@ -192,6 +216,8 @@ TEST_F(QuarrinCommand, HelpDescribesTheCommand)
     EXPECT_TRUE(run.out.startsWith(QStringLiteral("Usage: quarrin")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("--late-bound")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("--no-dialog")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("--show-language")));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("--locale-id N")));
 }
 
 TEST_F(QuarrinCommand, TheDialogNeedsADisplay)
@@ -211,6 +237,127 @@ TEST_F(QuarrinCommand, AnUnusableRegistryIsAComponentFailure)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("REGDB_E_READREGDB"))) << run.err.toStdString();
     EXPECT_EQ(registry.Contents(), "not a registry");
+}
+
+QJsonObject LanguageOf(const Outcome& run)
+{
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    return ParseOutput(run).value("language").toObject();
+}
+
+QStringList OperatorsOf(const QJsonObject& language)
+{
+    QStringList operators;
+    for (const QJsonValue& label : language.value("operators").toArray())
+        operators << label.toString();
+    return operators;
+}
+
+TEST_F(QuarrinCommand, GermanUserGetsTheGermanModuleBesideTheLibrary)
+{
+    UserLanguage(QStringLiteral("de_DE.UTF-8"));
+    const Outcome early = Quarrin({QStringLiteral("--show-language")});
+    const Outcome late = Quarrin({QStringLiteral("--show-language"), QStringLiteral("--late-bound")});
+    EXPECT_EQ(early.out, late.out);
+    EXPECT_EQ(ParseOutput(early).keys(), QStringList{"language"}) << "without a scenario only the language";
+
+    const QJsonObject language = LanguageOf(early);
+    EXPECT_EQ(language.keys(), (QStringList{"localeId", "operators", "refusal", "resourceDirectory",
+                                            "resourceLanguage", "resourceModule"}));
+    EXPECT_EQ(language.value("localeId").toInt(), 0x0407);
+    EXPECT_EQ(language.value("resourceLanguage").toInt(), 0x0407);
+    EXPECT_EQ(language.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_DEU.ocx"));
+    EXPECT_TRUE(language.value("resourceDirectory").isNull());
+    EXPECT_TRUE(language.value("refusal").isNull());
+    const QStringList operators = OperatorsOf(language);
+    ASSERT_EQ(operators.size(), 12) << operators.join('|').toStdString();
+    EXPECT_EQ(operators.at(0), QStringLiteral("ist beliebig"));
+    EXPECT_EQ(operators.at(1), QStringLiteral("ist gleich"));
+    EXPECT_EQ(operators.at(7), QStringLiteral("ist größer als"));
+    EXPECT_EQ(operators.at(11), QStringLiteral("Formel:"));
+}
+
+TEST_F(QuarrinCommand, PlainCUserGetsTheBuiltInEnglish)
+{
+    UserLanguage(QStringLiteral("C"));
+    const QJsonObject language = LanguageOf(Quarrin({QStringLiteral("--show-language")}));
+    EXPECT_EQ(language.value("localeId").toInt(), 0x0409);
+    EXPECT_EQ(language.value("resourceLanguage").toInt(), 0x0409);
+    EXPECT_TRUE(language.value("resourceModule").isNull()) << "the built-in resources";
+    const QStringList operators = OperatorsOf(language);
+    ASSERT_EQ(operators.size(), 12);
+    EXPECT_EQ(operators.at(1), QStringLiteral("is equal to"));
+    EXPECT_EQ(operators.at(11), QStringLiteral("formula:"));
+}
+
+TEST_F(QuarrinCommand, LocaleIdHandsTheControlASiteWithThatAmbientLocale)
+{
+    UserLanguage(QStringLiteral("de_DE.UTF-8"));
+    const struct {
+        QString localeId;
+        int expectedLocaleId;
+        QString module;  // empty: the built-in English
+        QString equalTo;
+    } cases[] = {
+        {QStringLiteral("0x040C"), 0x040C, QStringLiteral("FRA"), QStringLiteral("est égal à")},
+        {QStringLiteral("1036"), 0x040C, QStringLiteral("FRA"), QStringLiteral("est égal à")},
+        {QStringLiteral("0x0001040C"), 0x0001040C, QStringLiteral("FRA"), QStringLiteral("est égal à")},
+        {QStringLiteral("0x0409"), 0x0409, QString(), QStringLiteral("is equal to")},
+        {QStringLiteral("0"), 0x0407, QStringLiteral("DEU"), QStringLiteral("ist gleich")},  // the user's
+    };
+    for (const auto& given : cases) {
+        for (const QStringList& path : {QStringList{}, QStringList{QStringLiteral("--late-bound")}}) {
+            const QJsonObject language =
+                LanguageOf(Quarrin(path + QStringList{"--locale-id", given.localeId, "--show-language"}));
+            const std::string label = given.localeId.toStdString() + " " + path.join(' ').toStdString();
+            EXPECT_EQ(language.value("localeId").toInt(), given.expectedLocaleId) << label;
+            if (given.module.isEmpty())
+                EXPECT_TRUE(language.value("resourceModule").isNull()) << label;
+            else
+                EXPECT_EQ(language.value("resourceModule").toString(),
+                          kModuleDirectory + "/Movrel_res_" + given.module + ".ocx")
+                    << label;
+            EXPECT_EQ(OperatorsOf(language).value(1), given.equalTo) << label;
+        }
+    }
+}
+
+TEST_F(QuarrinCommand, ShowLanguageWithAScenarioAddsTheLanguageAfterTheFields)
+{
+    UserLanguage(QStringLiteral("de_DE.UTF-8"));
+    const Outcome plain = Quarrin({QStringLiteral("--no-dialog"), kExample});
+    const Outcome shown = Quarrin({QStringLiteral("--no-dialog"), QStringLiteral("--show-language"), kExample});
+    ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
+    const QJsonObject withLanguage = ParseOutput(shown);
+    EXPECT_EQ(withLanguage.keys(), (QStringList{"accepted", "fields", "formula", "language", "ranges", "sql"}));
+    EXPECT_GT(shown.out.indexOf(QStringLiteral("\n  \"language\": {")), shown.out.indexOf(QStringLiteral("\n  \"fields\"")));
+    QJsonObject withoutLanguage = withLanguage;
+    withoutLanguage.remove(QStringLiteral("language"));
+    EXPECT_EQ(withoutLanguage, ParseOutput(plain)) << "the rest of the report is unchanged";
+    EXPECT_EQ(withLanguage.value("language").toObject().value("resourceLanguage").toInt(), 0x0407);
+}
+
+TEST_F(QuarrinCommand, AModuleInThePrivateTemporaryDirectoryIsReported)
+{
+    UserLanguage(QStringLiteral("fr_FR.UTF-8"));
+    const QString directory = QString::fromStdString(registry.Directory()) + QStringLiteral("/RIRivura12");
+    ASSERT_TRUE(QDir().mkdir(directory));
+    ASSERT_TRUE(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString module = directory + QStringLiteral("/Movrel_res_FRA.ocx");
+    ASSERT_TRUE(QFile::copy(kModuleDirectory + QStringLiteral("/Movrel_res_FRA.ocx"), module));
+    ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner));
+
+    const QJsonObject language = LanguageOf(Quarrin({QStringLiteral("--show-language")}));
+    EXPECT_EQ(language.value("resourceDirectory").toString(), directory + QStringLiteral("/"));
+    EXPECT_EQ(language.value("resourceModule").toString(), module);
+    EXPECT_EQ(OperatorsOf(language).value(1), QStringLiteral("est égal à"));
+
+    // Writable by others: not used, the module beside the library is.
+    ASSERT_TRUE(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::WriteOther | QFile::ExeOther | QFile::ReadOther));
+    const QJsonObject refused = LanguageOf(Quarrin({QStringLiteral("--show-language")}));
+    EXPECT_TRUE(refused.value("resourceDirectory").isNull());
+    EXPECT_EQ(refused.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_FRA.ocx"));
 }
 
 }  // namespace

@@ -47,3 +47,16 @@ grep -q '"formula": "{Country} IN' "$work/quarrin.json" || {
   exit 1
 }
 echo "the installed quarrin registers the installed module and runs the example"
+
+# The installed resource modules are found beside the installed libmovrel: a
+# German user gets the German module and its operator strings.
+env -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 TMPDIR="$work" \
+  "$prefix/bin/quarrin" --show-language >"$work/language.json" 2>"$work/language.err"
+german="$(dirname "$(realpath "$module")")/Movrel_res_DEU.ocx"
+grep -q "\"resourceModule\": \"$german\"" "$work/language.json" &&
+  grep -q '"operators": \["ist beliebig", "ist gleich"' "$work/language.json" || {
+  echo "the installed quarrin did not load $german; it printed:" >&2
+  cat "$work/language.json" "$work/language.err" >&2
+  exit 1
+}
+echo "the installed quarrin finds the German module beside the installed library"
