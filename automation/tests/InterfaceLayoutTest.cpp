@@ -9,20 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "automation/MovrelInterfaces.h"
+#include "testing/VtableSlot.h"
 
 namespace {
 
-template <class Member>
-std::ptrdiff_t SlotOf(Member member) {
-  struct Representation {
-    std::ptrdiff_t pointer;
-    std::ptrdiff_t adjustment;
-  };
-  static_assert(sizeof(Member) == sizeof(Representation), "Itanium member pointer");
-  Representation r;
-  std::memcpy(&r, &member, sizeof r);
-  return (r.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
+using movrel::testing::SlotOf;
 
 TEST(AutomationInterfaceLayout, EachInterfaceIsOneVtablePointerWithoutVirtualDestructor) {
   EXPECT_EQ(sizeof(IDualVQuarrin), sizeof(void*));

@@ -11,20 +11,11 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/ObjectSafety.h"
+#include "testing/VtableSlot.h"
 
 namespace {
 
-template <class Member>
-std::ptrdiff_t SlotOf(Member member) {
-  struct Representation {
-    std::ptrdiff_t pointer;
-    std::ptrdiff_t adjustment;
-  };
-  static_assert(sizeof(Member) == sizeof(Representation), "Itanium member pointer");
-  Representation r;
-  std::memcpy(&r, &member, sizeof r);
-  return (r.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
+using movrel::testing::SlotOf;
 
 TEST(InterfaceLayout, InterfacesAreOneVtablePointer) {
   EXPECT_EQ(sizeof(IUnknown), sizeof(void*));

@@ -12,6 +12,7 @@
 #include "automation/MovrelIdentifiers.h"
 #include "automation/MovrelInterfaces.h"
 #include "platform/typelib/MovrelTypeLibrary.h"
+#include "testing/VtableSlot.h"
 
 namespace {
 
@@ -42,17 +43,7 @@ TEST(AutomationHeaderAgreement, Identifiers) {
 
 // Under the Itanium C++ ABI (GCC, Clang) a pointer to a virtual member
 // function holds 1 + the byte offset of its vtable slot.
-template <class Member>
-std::ptrdiff_t SlotOf(Member member) {
-  struct Representation {
-    std::ptrdiff_t pointer;
-    std::ptrdiff_t adjustment;
-  };
-  Representation r;
-  static_assert(sizeof r == sizeof member, "Itanium member pointer");
-  std::memcpy(&r, &member, sizeof r);
-  return (r.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
+using movrel::testing::SlotOf;
 
 using Slots = std::vector<std::pair<std::string, std::ptrdiff_t>>;
 
