@@ -252,26 +252,54 @@ public:
         return true;
     }
 
-    bool Classes(QJsonObject* root)
+    // A map from locale keys to strings, re-keyed by the canonical form of
+    // each locale; `notString` says what a value that is no string should be.
+    bool LocaleStrings(const QJsonObject& strings, const QString& path, const char* notString,
+                       QJsonObject* canonical)
     {
-        if (!root->contains(kClasses))
+        for (auto it = strings.begin(); it != strings.end(); ++it) {
+            const QString itemPath = path + QLatin1Char('/') + it.key();
+            const auto locale = ParseLocaleKey(it.key());
+            if (!locale)
+                return Fail(itemPath, "expected a locale like 0x0409");
+            if (!it.value().isString())
+                return Fail(itemPath, notString);
+            if (canonical->contains(LocaleKey(*locale)))
+                return Fail(itemPath, "locale appears twice");
+            canonical->insert(LocaleKey(*locale), it.value());
+        }
+        return true;
+    }
+
+    // A top-level section of objects keyed by identifiers: the keys are made
+    // canonical and `checkEntry` checks each object (and may rewrite it).
+    template <class CheckEntry>
+    bool IdentifierSection(QJsonObject* root, const QString& key, CheckEntry checkEntry)
+    {
+        if (!root->contains(key))
             return true;
-        if (!root->value(kClasses).isObject())
-            return Fail(kClasses, "expected an object");
-        QJsonObject classes = root->value(kClasses).toObject();
-        if (!CanonicalKeys(&classes, kClasses))
+        if (!root->value(key).isObject())
+            return Fail(key, "expected an object");
+        QJsonObject section = root->value(key).toObject();
+        if (!CanonicalKeys(&section, key))
             return false;
-        for (auto it = classes.begin(); it != classes.end(); ++it) {
-            const QString path = kClasses + QLatin1Char('/') + it.key();
+        for (auto it = section.begin(); it != section.end(); ++it) {
+            const QString path = key + QLatin1Char('/') + it.key();
             if (!it.value().isObject())
                 return Fail(path, "expected an object");
             QJsonObject entry = it.value().toObject();
-            if (!Class(&entry, path))
+            if (!checkEntry(&entry, path))
                 return false;
             it.value() = entry;
         }
-        root->insert(kClasses, classes);
+        root->insert(key, section);
         return true;
+    }
+
+    bool Classes(QJsonObject* root)
+    {
+        return IdentifierSection(root, kClasses,
+                                 [this](QJsonObject* entry, const QString& path) { return Class(entry, path); });
     }
 
     bool ProgIds(QJsonObject* root)
@@ -303,36 +331,16 @@ public:
         if (!version->value(kLocales).isObject())
             return Fail(localesPath, "expected an object");
         QJsonObject canonical;
-        const QJsonObject locales = version->value(kLocales).toObject();
-        for (auto it = locales.begin(); it != locales.end(); ++it) {
-            const auto locale = ParseLocaleKey(it.key());
-            if (!locale)
-                return Fail(localesPath + QLatin1Char('/') + it.key(), "expected a locale like 0x0409");
-            if (!it.value().isString())
-                return Fail(localesPath + QLatin1Char('/') + it.key(), "expected a module path");
-            if (canonical.contains(LocaleKey(*locale)))
-                return Fail(localesPath + QLatin1Char('/') + it.key(), "locale appears twice");
-            canonical.insert(LocaleKey(*locale), it.value());
-        }
+        if (!LocaleStrings(version->value(kLocales).toObject(), localesPath, "expected a module path", &canonical))
+            return false;
         version->insert(kLocales, canonical);
         return true;
     }
 
     bool TypeLibraries(QJsonObject* root)
     {
-        if (!root->contains(kTypeLibraries))
-            return true;
-        if (!root->value(kTypeLibraries).isObject())
-            return Fail(kTypeLibraries, "expected an object");
-        QJsonObject libraries = root->value(kTypeLibraries).toObject();
-        if (!CanonicalKeys(&libraries, kTypeLibraries))
-            return false;
-        for (auto lib = libraries.begin(); lib != libraries.end(); ++lib) {
-            const QString libPath = kTypeLibraries + QLatin1Char('/') + lib.key();
-            if (!lib.value().isObject())
-                return Fail(libPath, "expected an object");
-            QJsonObject versions = lib.value().toObject();
-            for (auto ver = versions.begin(); ver != versions.end(); ++ver) {
+        return IdentifierSection(root, kTypeLibraries, [this](QJsonObject* versions, const QString& libPath) {
+            for (auto ver = versions->begin(); ver != versions->end(); ++ver) {
                 const QString verPath = libPath + QLatin1Char('/') + ver.key();
                 if (!ParseVersionKey(ver.key()))
                     return Fail(verPath, "expected a version \"major.minor\"");
@@ -343,41 +351,19 @@ public:
                     return false;
                 ver.value() = version;
             }
-            lib.value() = versions;
-        }
-        root->insert(kTypeLibraries, libraries);
-        return true;
+            return true;
+        });
     }
 
     bool CategoryDescriptions(QJsonObject* root)
     {
-        if (!root->contains(kCategories))
-            return true;
-        if (!root->value(kCategories).isObject())
-            return Fail(kCategories, "expected an object");
-        QJsonObject categories = root->value(kCategories).toObject();
-        if (!CanonicalKeys(&categories, kCategories))
-            return false;
-        for (auto it = categories.begin(); it != categories.end(); ++it) {
-            const QString path = kCategories + QLatin1Char('/') + it.key();
-            if (!it.value().isObject())
-                return Fail(path, "expected an object");
+        return IdentifierSection(root, kCategories, [this](QJsonObject* descriptions, const QString& path) {
             QJsonObject canonical;
-            const QJsonObject descriptions = it.value().toObject();
-            for (auto d = descriptions.begin(); d != descriptions.end(); ++d) {
-                const auto locale = ParseLocaleKey(d.key());
-                if (!locale)
-                    return Fail(path + QLatin1Char('/') + d.key(), "expected a locale like 0x0409");
-                if (!d.value().isString())
-                    return Fail(path + QLatin1Char('/') + d.key(), "expected a description");
-                if (canonical.contains(LocaleKey(*locale)))
-                    return Fail(path + QLatin1Char('/') + d.key(), "locale appears twice");
-                canonical.insert(LocaleKey(*locale), d.value());
-            }
-            it.value() = canonical;
-        }
-        root->insert(kCategories, categories);
-        return true;
+            if (!LocaleStrings(*descriptions, path, "expected a description", &canonical))
+                return false;
+            *descriptions = canonical;
+            return true;
+        });
     }
 
     bool Document(QJsonObject* root, bool* newer)
