@@ -144,8 +144,7 @@ std::int32_t CIDBFieldDef::AppendValue(const VARIANT& value) {
 
 HRESULT CIDBFieldDef::put_fieldName(BSTR newValue) {
   return CallDual(IID_IDualIDBFieldDef, [&] {
-    SetName(newValue == nullptr ? std::u16string_view()
-                                : std::u16string_view(newValue, SysStringLen(newValue)));
+    SetName(com::BstrView(newValue));
   });
 }
 

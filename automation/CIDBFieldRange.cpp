@@ -8,7 +8,7 @@
 #include "automation/CVQuarrinCtrl.h"
 #include "automation/ControlErrors.h"
 #include "automation/DualFailure.h"
-#include "platform/com/Bstr.h"
+#include "automation/FieldValueConversion.h"
 #include "platform/com/OwnedBstr.h"
 #include "platform/typelib/Dispatcher.h"
 #include "platform/typelib/MovrelTypeLibrary.h"
@@ -22,18 +22,6 @@ using com::OwnedVariant;
 
 constexpr char16_t kNoFieldText[] = u"The range has no field.";
 constexpr char16_t kNoSuchFieldText[] = u"No field of the control has this name.";
-
-std::u16string_view WholeText(BSTR text) {
-  return text == nullptr ? std::u16string_view() : std::u16string_view(text, SysStringLen(text));
-}
-
-// The text a string VARIANT holds (a reference read through its pointer),
-// or nothing for any other VARIANT.
-std::optional<std::u16string_view> StringOf(const VARIANT& value) {
-  if (value.vt == VT_BSTR) return WholeText(value.bstrVal);
-  if (value.vt == (VT_BSTR | VT_BYREF) && value.pbstrVal != nullptr) return WholeText(*value.pbstrVal);
-  return std::nullopt;
-}
 
 // The field record a range points at, as the control made it. The control
 // detaches ranges from fields before it destroys them, so a range's field
@@ -186,7 +174,7 @@ std::u16string CIDBFieldRange::ValueText(std::int32_t index) const {
 std::int32_t CIDBFieldRange::AppendValue(const VARIANT& value) {
   FieldRange& range = Record();
   if (range.Field() == nullptr) return -1;
-  const std::optional<std::u16string_view> text = StringOf(value);
+  const std::optional<std::u16string_view> text = TextOfVariant(value);
   if (!text) return -1;
   return range.AddValue(*text);
 }
@@ -281,7 +269,7 @@ HRESULT CIDBFieldRange::SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field)
   *field = nullptr;
   bool matched = false;
   const HRESULT hr = CallDual(IID_IDualIDBFieldRange, [&] {
-    CIDBFieldDef* created = AssignFieldByName(WholeText(name));
+    CIDBFieldDef* created = AssignFieldByName(com::BstrView(name));
     matched = created != nullptr;
     if (matched) HandOut(created, field);
   });

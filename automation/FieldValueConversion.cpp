@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "model/Calendar.h"
-#include "platform/com/Bstr.h"
+#include "platform/com/OwnedBstr.h"
 #include "platform/com/VariantTime.h"
 
 namespace movrel {
@@ -37,17 +37,6 @@ std::optional<double> ReadFloating(const VARIANT& value) {
     case VT_R8 | VT_BYREF: return *value.pdblVal;
     default: return std::nullopt;
   }
-}
-
-std::optional<std::u16string_view> ReadText(const VARIANT& value) {
-  if (BaseType(value) != VT_BSTR) return std::nullopt;
-  BSTR text = value.bstrVal;
-  if (IsByReference(value)) {
-    if (value.pbstrVal == nullptr) return std::nullopt;
-    text = *value.pbstrVal;
-  }
-  if (text == nullptr) return std::u16string_view();
-  return std::u16string_view(text, SysStringLen(text));
 }
 
 // The calendar parts of an automation date; every part 65535 when the
@@ -104,7 +93,7 @@ std::optional<BrowseValueBlock> BlockFromVariant(FieldTypeCode type, std::int32_
   }
   if (type == typecode::kDate || type == typecode::kDateTime) return DateBlock(type, value);
   if (type == typecode::kString) {
-    const std::optional<std::u16string_view> text = ReadText(value);
+    const std::optional<std::u16string_view> text = TextOfVariant(value);
     if (!text) return std::nullopt;
     return BrowseValueBlock::FromText(*text, sizeInBytes);
   }
@@ -144,6 +133,13 @@ OwnedVariant VariantFromBlock(FieldTypeCode type, const BrowseValueBlock& block)
       break;
   }
   return OwnedVariant();
+}
+
+std::optional<std::u16string_view> TextOfVariant(const VARIANT& value) {
+  if (BaseType(value) != VT_BSTR) return std::nullopt;
+  if (!IsByReference(value)) return com::BstrView(value.bstrVal);
+  if (value.pbstrVal == nullptr) return std::nullopt;
+  return com::BstrView(*value.pbstrVal);
 }
 
 }  // namespace movrel

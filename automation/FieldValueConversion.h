@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "model/BrowseValueBlock.h"
 #include "model/ValueTypes.h"
@@ -36,5 +37,9 @@ std::optional<BrowseValueBlock> BlockFromVariant(FieldTypeCode type, std::int32_
 // and for a date the platform cannot express (the null date among them).
 // std::bad_alloc when memory runs out.
 com::OwnedVariant VariantFromBlock(FieldTypeCode type, const BrowseValueBlock& block);
+
+// The text of a string VARIANT, by value or by reference (a null string is
+// empty); nothing for any other VARIANT and for a null reference.
+std::optional<std::u16string_view> TextOfVariant(const VARIANT& value);
 
 }  // namespace movrel

@@ -10,6 +10,12 @@
 
 namespace movrel::com {
 
+// The whole of a string the caller does not own, by its length (a null
+// string is empty).
+inline std::u16string_view BstrView(BSTR text) {
+  return text == nullptr ? std::u16string_view() : std::u16string_view(text, SysStringLen(text));
+}
+
 class OwnedBstr {
  public:
   OwnedBstr() = default;
@@ -51,9 +57,7 @@ class OwnedBstr {
 
   UINT Length() const { return SysStringLen(text_); }
   // The whole string by its length (a null string is empty).
-  std::u16string_view View() const {
-    return text_ == nullptr ? std::u16string_view() : std::u16string_view(text_, Length());
-  }
+  std::u16string_view View() const { return BstrView(text_); }
   std::u16string ToU16String() const { return std::u16string(View()); }
 
  private:
