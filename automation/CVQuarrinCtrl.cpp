@@ -103,7 +103,6 @@ CVQuarrinCtrl::CVQuarrinCtrl() {
   // does), the temporary-directory probe, the opening of the resource
   // module set and the choice of the language's module.
   m_language = locale::SetUpControlLanguage(std::optional<std::uint32_t>());
-  m_nSearchMode = 0;
 }
 
 CVQuarrinCtrl::~CVQuarrinCtrl() {
@@ -330,10 +329,6 @@ HRESULT CVQuarrinCtrl::SetInterfaceSafetyOptions(REFIID iid, DWORD optionSetMask
   m_dwSafetyOptions = optionSetMask & enabledOptions;
   return S_OK;
 }
-
-}  // namespace movrel
-
-namespace movrel {
 
 // ---- IQuarrinEmbedding
 
