@@ -11,8 +11,6 @@
 namespace movrel::platform {
 namespace {
 
-constexpr qsizetype kMaxLocaleText = 63;
-
 // Calls `onField` for every run of one pattern letter outside quoted text,
 // and `onOther` for everything else; the results are joined.
 template <typename OnField>
@@ -36,7 +34,7 @@ QString RewriteFields(const QString& pattern, OnField onField) {
 }
 
 std::optional<std::u16string> Checked(const QString& text) {
-  if (text.isEmpty() || text.size() > kMaxLocaleText) return std::nullopt;
+  if (text.isEmpty() || static_cast<std::size_t>(text.size()) > kMaxLocaleTextLength) return std::nullopt;
   return text.toStdU16String();
 }
 

@@ -12,7 +12,6 @@ namespace {
 // Numbers show two decimals, as the standard number format of desktop
 // locales does; currency amounts show the currency's own decimals.
 constexpr int kNumberFractionDigits = 2;
-constexpr std::size_t kMaxLocaleText = 63;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -60,7 +59,7 @@ std::optional<std::u16string> Formatted(const LocaleProfile& profile, std::strin
   const PlainDecimal value = RoundedDecimal(*parsed, digits);
   std::u16string text =
       WithAffixes(value.negative ? negative : positive, LocaleNumberBody(profile, value));
-  if (text.size() > kMaxLocaleText) return std::nullopt;
+  if (text.size() > kMaxLocaleTextLength) return std::nullopt;
   return text;
 }
 
