@@ -11,8 +11,8 @@
 namespace movrel::platform {
 namespace {
 
-// Calls `onField` for every run of one pattern letter outside quoted text,
-// and `onOther` for everything else; the results are joined.
+// Replaces every run of one pattern letter outside quoted text by what
+// `onField` makes of it; quoted text and everything else stay as they are.
 template <typename OnField>
 QString RewriteFields(const QString& pattern, OnField onField) {
   QString result;
