@@ -113,10 +113,17 @@ void CSObArray::SetAt(std::int32_t index, CSObject* element)
     m_pData[index] = element;
 }
 
+void CSObArray::ResizeOrThrow(std::int64_t newSize)
+{
+    // A size past the 32-bit range is as impossible to hold as a block that
+    // cannot be allocated.
+    if (newSize > std::numeric_limits<std::int32_t>::max() || !SetSize(static_cast<std::int32_t>(newSize)))
+        throw std::bad_alloc();
+}
+
 Bool16 CSObArray::Add(CSObject* element)
 {
-    if (m_nSize == std::numeric_limits<std::int32_t>::max() || !SetSize(m_nSize + 1))
-        throw std::bad_alloc();
+    ResizeOrThrow(std::int64_t{m_nSize} + 1);
     m_pData[m_nSize - 1] = element;
     return kTrue16;
 }
@@ -125,10 +132,8 @@ void CSObArray::SetAtGrow(std::int32_t index, CSObject* element)
 {
     if (index < 0)
         throw InvalidArgumentFailure("SetAtGrow: negative index " + std::to_string(index));
-    if (index >= m_nSize) {
-        if (index == std::numeric_limits<std::int32_t>::max() || !SetSize(index + 1))
-            throw std::bad_alloc();
-    }
+    if (index >= m_nSize)
+        ResizeOrThrow(std::int64_t{index} + 1);
     m_pData[index] = element;
 }
 
@@ -141,8 +146,7 @@ void CSObArray::InsertAt(CSObject* element, std::int32_t index)
         return;
     }
     const std::int32_t oldSize = m_nSize;
-    if (!SetSize(oldSize + 1))
-        throw std::bad_alloc();
+    ResizeOrThrow(std::int64_t{oldSize} + 1);
     std::memmove(m_pData + index + 1, m_pData + index,
                  sizeof(CSObject*) * static_cast<std::size_t>(oldSize - index));
     m_pData[index] = element;
@@ -218,8 +222,7 @@ void CSObArray::Copy(const CSObArray& other)
 {
     if (&other == this)
         return;
-    if (!SetSize(other.m_nSize))
-        throw std::bad_alloc();
+    ResizeOrThrow(other.m_nSize);
     if (other.m_nSize > 0)
         std::memcpy(m_pData, other.m_pData, sizeof(CSObject*) * static_cast<std::size_t>(other.m_nSize));
 }

@@ -56,6 +56,9 @@ public:
 private:
     void CheckIndex(std::int32_t index, const char* operation) const;
     void GrowTo(std::int32_t newSize);
+    // SetSize for the operations that must grow: raises std::bad_alloc when
+    // the size cannot be had.
+    void ResizeOrThrow(std::int64_t newSize);
     std::int32_t GrowStep() const;
     void ReleaseBlock();
 
