@@ -1,7 +1,5 @@
 #include "model/BrowseValueBlock.h"
 
-#include <algorithm>
-
 namespace movrel {
 
 std::optional<BrowseValueBlock> BrowseValueBlock::FromInteger(FieldTypeCode type, std::int32_t value)
@@ -44,8 +42,8 @@ BrowseValueBlock BrowseValueBlock::FromText(std::u16string_view text, std::int32
     // A text is read up to its first zero unit, so nothing after one is kept;
     // padding up to the declared size is implied rather than stored.
     const std::size_t limit = sizeInChars > 0 ? static_cast<std::size_t>(sizeInChars) : 0;
-    std::u16string_view kept = text.substr(0, std::min(limit, text.size()));
-    kept = kept.substr(0, std::min(kept.size(), kept.find(u'\0')));
+    std::u16string_view kept = text.substr(0, limit);
+    kept = kept.substr(0, kept.find(u'\0'));
     return BrowseValueBlock(typecode::kString, std::u16string(kept));
 }
 
