@@ -96,10 +96,8 @@ std::optional<std::u16string> DisplayTextOf(FieldTypeCode code, const BrowseValu
         return DateText(block);
     case typecode::kDateTime:
         return DateTimeText(block);
-    case typecode::kString: {
-        const std::u16string_view text = *block.ReadText(code);
-        return std::u16string(text.substr(0, text.find(u'\0')));
-    }
+    case typecode::kString:
+        return std::u16string(*block.ReadText(code));  // stored without a zero unit
     default:
         return std::nullopt;
     }
