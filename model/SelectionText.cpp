@@ -279,11 +279,8 @@ void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view 
 
 void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
 {
-    std::size_t end = 0;
-    while (end < value.size() && value[end] != u'\0')
-        ++end;
     AmountReader amounts;
-    AppendLiteral(out, type, value.substr(0, end), use, amounts);
+    AppendLiteral(out, type, value.substr(0, value.find(u'\0')), use, amounts);
 }
 
 std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value, LiteralUse use)
