@@ -1,10 +1,6 @@
 #include "automation/CIDBFieldDef.h"
 
-#include <new>
-
-#include "automation/AutomationTesting.h"
 #include "automation/CVQuarrinCtrl.h"
-#include "automation/ControlErrors.h"
 #include "automation/DualFailure.h"
 #include "automation/FieldValueConversion.h"
 #include "containers/InvalidArgumentFailure.h"
@@ -19,11 +15,8 @@ using com::OwnedVariant;
 using typelib::DispatchCall;
 using typelib::InvokeKind;
 
-namespace {
-
-// The late-bound members (IIDBFieldDef), over the same operations as the
-// dual interface.
-const typelib::DispatchTable<CIDBFieldDef>& DispatchMembers() {
+// The late-bound members, over the same operations as the dual interface.
+const typelib::DispatchTable<CIDBFieldDef>& CIDBFieldDef::DispatchMembers() {
   using Field = CIDBFieldDef;
   static const typelib::DispatchTable<Field> table(
       typelib::MovrelTypeLibrary(), "IIDBFieldDef",
@@ -43,71 +36,13 @@ const typelib::DispatchTable<CIDBFieldDef>& DispatchMembers() {
   return table;
 }
 
-}  // namespace
+CIDBFieldDef* CIDBFieldDef::Create(CVQuarrinCtrl& control, ControlField& field) { return Make(control, field); }
 
-CIDBFieldDef* CIDBFieldDef::Create(CVQuarrinCtrl& control, ControlField& field) {
-  try {
-    CheckInjectedViewCreationFailure();
-    return new CIDBFieldDef(control, field);
-  } catch (const std::bad_alloc&) {
-    RaiseControlOutOfMemory();
-  }
-}
-
-CIDBFieldDef::CIDBFieldDef(CVQuarrinCtrl& control, ControlField& field)
-    : m_control(&control), m_field(field) {}
+CIDBFieldDef::CIDBFieldDef(CVQuarrinCtrl& control, ControlField& field) : RecordView(control, field) {}
 
 CIDBFieldDef::~CIDBFieldDef() = default;
 
-HRESULT CIDBFieldDef::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_IIDBFieldDef ||
-      iid == IID_IDualIDBFieldDef) {
-    *object = static_cast<IDualIDBFieldDef*>(this);
-  } else if (iid == IID_ISupportErrorInfo) {
-    *object = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG CIDBFieldDef::AddRef() { return ++m_references; }
-
-ULONG CIDBFieldDef::Release() {
-  const ULONG left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
-
-HRESULT CIDBFieldDef::GetTypeInfoCount(UINT* count) { return DispatchMembers().GetTypeInfoCount(count); }
-
-HRESULT CIDBFieldDef::GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) {
-  return DispatchMembers().GetTypeInfo(index, locale, typeInfo);
-}
-
-HRESULT CIDBFieldDef::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) {
-  return DispatchMembers().GetIDsOfNames(iid, names, count, locale, ids);
-}
-
-HRESULT CIDBFieldDef::Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                             VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  return DispatchMembers().Invoke(*this, member, iid, locale, flags, params, result, exception, argumentError);
-}
-
-HRESULT CIDBFieldDef::InterfaceSupportsErrorInfo(REFIID iid) {
-  return iid == IID_IDualIDBFieldDef ? S_OK : S_FALSE;
-}
-
 // ---- the operations
-
-FieldDefinition& CIDBFieldDef::Record() const {
-  FieldDefinition* field = m_field.Get();
-  if (field == nullptr) RaiseObjectNoLongerValid();
-  return *field;
-}
 
 std::u16string CIDBFieldDef::Name() const { return Record().Name(); }
 

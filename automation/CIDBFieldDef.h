@@ -5,42 +5,23 @@
 // and once its record is gone every method answers kObjectNoLongerValid.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "automation/LiveObjects.h"
+#include "automation/MovrelIdentifiers.h"
 #include "automation/MovrelInterfaces.h"
-#include "automation/RecordLifetime.h"
-#include "platform/com/ComPtr.h"
-#include "platform/com/ErrorInfo.h"
+#include "automation/RecordView.h"
 #include "platform/com/OwnedVariant.h"
 
 namespace movrel {
 
-class CVQuarrinCtrl;
-
-class CIDBFieldDef final : public IDualIDBFieldDef, public ISupportErrorInfo {
+class CIDBFieldDef final
+    : public RecordView<CIDBFieldDef, IDualIDBFieldDef, IID_IDualIDBFieldDef, DIID_IIDBFieldDef, FieldDefinition> {
  public:
   // A new object for field, holding one reference (the caller's). Raises
   // CTL_E_OUTOFMEMORY when it cannot be made.
   static CIDBFieldDef* Create(CVQuarrinCtrl& control, ControlField& field);
-
-  CIDBFieldDef(const CIDBFieldDef&) = delete;
-  CIDBFieldDef& operator=(const CIDBFieldDef&) = delete;
-
-  // IUnknown
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-
-  // IDispatch
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-  HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
   // IDualIDBFieldDef
   HRESULT put_fieldName(BSTR newValue) override;
@@ -52,9 +33,6 @@ class CIDBFieldDef final : public IDualIDBFieldDef, public ISupportErrorInfo {
   HRESULT GetValueCount(LONG* count) override;
   HRESULT GetValue(LONG index, VARIANT* value) override;
   HRESULT AddValue(VARIANT value, LONG* index) override;
-
-  // ISupportErrorInfo: S_OK for IDualIDBFieldDef only.
-  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
   // The operations behind both ways of calling; each raises
   // kObjectNoLongerValid once the record is gone.
@@ -73,15 +51,13 @@ class CIDBFieldDef final : public IDualIDBFieldDef, public ISupportErrorInfo {
   std::int32_t AppendValue(const VARIANT& value);
 
  private:
+  friend RecordView;
+
   CIDBFieldDef(CVQuarrinCtrl& control, ControlField& field);
   ~CIDBFieldDef();
 
-  FieldDefinition& Record() const;
-
-  LiveObjectMark m_liveMark;
-  std::atomic<ULONG> m_references{1};
-  com::ComPtr<CVQuarrinCtrl> m_control;  // keeps the records' owner alive
-  RecordReference<FieldDefinition> m_field;
+  // The late-bound members (IIDBFieldDef).
+  static const typelib::DispatchTable<CIDBFieldDef>& DispatchMembers();
 };
 
 }  // namespace movrel

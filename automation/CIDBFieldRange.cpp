@@ -3,7 +3,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "automation/AutomationTesting.h"
 #include "automation/CIDBFieldDef.h"
 #include "automation/CVQuarrinCtrl.h"
 #include "automation/ControlErrors.h"
@@ -42,9 +41,11 @@ void HandOut(CIDBFieldDef* created, IDualIDBFieldDef** field) {
 
 IDispatch* AsDispatch(CIDBFieldDef* created) { return static_cast<IDualIDBFieldDef*>(created); }
 
-// The late-bound members (IIDBFieldRange), over the same operations as the
-// dual interface. Flags read back late bound as automation booleans.
-const typelib::DispatchTable<CIDBFieldRange>& DispatchMembers() {
+}  // namespace
+
+// The late-bound members, over the same operations as the dual interface.
+// Flags read back late bound as automation booleans.
+const typelib::DispatchTable<CIDBFieldRange>& CIDBFieldRange::DispatchMembers() {
   using Range = CIDBFieldRange;
   using typelib::DispatchCall;
   using typelib::InvokeKind;
@@ -80,71 +81,13 @@ const typelib::DispatchTable<CIDBFieldRange>& DispatchMembers() {
   return table;
 }
 
-}  // namespace
+CIDBFieldRange* CIDBFieldRange::Create(CVQuarrinCtrl& control, ControlRange& range) { return Make(control, range); }
 
-CIDBFieldRange* CIDBFieldRange::Create(CVQuarrinCtrl& control, ControlRange& range) {
-  try {
-    CheckInjectedViewCreationFailure();
-    return new CIDBFieldRange(control, range);
-  } catch (const std::bad_alloc&) {
-    RaiseControlOutOfMemory();
-  }
-}
-
-CIDBFieldRange::CIDBFieldRange(CVQuarrinCtrl& control, ControlRange& range)
-    : m_control(&control), m_range(range) {}
+CIDBFieldRange::CIDBFieldRange(CVQuarrinCtrl& control, ControlRange& range) : RecordView(control, range) {}
 
 CIDBFieldRange::~CIDBFieldRange() = default;
 
-HRESULT CIDBFieldRange::QueryInterface(REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch || iid == DIID_IIDBFieldRange ||
-      iid == IID_IDualIDBFieldRange) {
-    *object = static_cast<IDualIDBFieldRange*>(this);
-  } else if (iid == IID_ISupportErrorInfo) {
-    *object = static_cast<ISupportErrorInfo*>(this);
-  } else {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
-}
-
-ULONG CIDBFieldRange::AddRef() { return ++m_references; }
-
-ULONG CIDBFieldRange::Release() {
-  const ULONG left = --m_references;
-  if (left == 0) delete this;
-  return left;
-}
-
-HRESULT CIDBFieldRange::GetTypeInfoCount(UINT* count) { return DispatchMembers().GetTypeInfoCount(count); }
-
-HRESULT CIDBFieldRange::GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) {
-  return DispatchMembers().GetTypeInfo(index, locale, typeInfo);
-}
-
-HRESULT CIDBFieldRange::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) {
-  return DispatchMembers().GetIDsOfNames(iid, names, count, locale, ids);
-}
-
-HRESULT CIDBFieldRange::Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                               VARIANT* result, EXCEPINFO* exception, UINT* argumentError) {
-  return DispatchMembers().Invoke(*this, member, iid, locale, flags, params, result, exception, argumentError);
-}
-
-HRESULT CIDBFieldRange::InterfaceSupportsErrorInfo(REFIID iid) {
-  return iid == IID_IDualIDBFieldRange ? S_OK : S_FALSE;
-}
-
 // ---- the operations
-
-FieldRange& CIDBFieldRange::Record() const {
-  FieldRange* range = m_range.Get();
-  if (range == nullptr) RaiseObjectNoLongerValid();
-  return *range;
-}
 
 std::int32_t CIDBFieldRange::PublicOperation() const { return PublicFromOperation(Record().Operation()); }
 
@@ -162,7 +105,7 @@ void CIDBFieldRange::SetInclusiveFlag(std::int16_t value) { Record().SetInclusiv
 
 CIDBFieldDef* CIDBFieldRange::NewFieldObject() const {
   ControlField* field = ControlFieldOf(Record());
-  return field == nullptr ? nullptr : CIDBFieldDef::Create(*m_control.Get(), *field);
+  return field == nullptr ? nullptr : CIDBFieldDef::Create(Control(), *field);
 }
 
 std::int32_t CIDBFieldRange::ValueCount() const { return Record().ValueCount(); }
@@ -188,7 +131,7 @@ std::u16string CIDBFieldRange::FieldName() const {
 
 CIDBFieldDef* CIDBFieldRange::AssignFieldByName(std::u16string_view name) {
   FieldRange& range = Record();
-  FieldDefinition* found = m_control->Fields().FindByName(name.substr(0, name.find(u'\0')));
+  FieldDefinition* found = Control().Fields().FindByName(name.substr(0, name.find(u'\0')));
   if (found == nullptr) return nullptr;
   range.SetField(found);
   return NewFieldObject();

@@ -4,43 +4,24 @@
 // and once its range is gone every method answers kObjectNoLongerValid.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "automation/LiveObjects.h"
+#include "automation/MovrelIdentifiers.h"
 #include "automation/MovrelInterfaces.h"
-#include "automation/RecordLifetime.h"
-#include "platform/com/ComPtr.h"
-#include "platform/com/ErrorInfo.h"
-#include "platform/com/OwnedVariant.h"
+#include "automation/RecordView.h"
 
 namespace movrel {
 
 class CIDBFieldDef;
-class CVQuarrinCtrl;
 
-class CIDBFieldRange final : public IDualIDBFieldRange, public ISupportErrorInfo {
+class CIDBFieldRange final : public RecordView<CIDBFieldRange, IDualIDBFieldRange, IID_IDualIDBFieldRange,
+                                               DIID_IIDBFieldRange, FieldRange> {
  public:
   // A new object for range, holding one reference (the caller's). Raises
   // CTL_E_OUTOFMEMORY when it cannot be made.
   static CIDBFieldRange* Create(CVQuarrinCtrl& control, ControlRange& range);
-
-  CIDBFieldRange(const CIDBFieldRange&) = delete;
-  CIDBFieldRange& operator=(const CIDBFieldRange&) = delete;
-
-  // IUnknown
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-
-  // IDispatch
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-  HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
 
   // IDualIDBFieldRange
   HRESULT put_Operation(VQSelectionOperation newValue) override;
@@ -56,9 +37,6 @@ class CIDBFieldRange final : public IDualIDBFieldRange, public ISupportErrorInfo
   HRESULT RemoveValue(LONG index) override;
   HRESULT GetRangeFieldName(BSTR* name) override;
   HRESULT SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) override;
-
-  // ISupportErrorInfo: S_OK for IDualIDBFieldRange only.
-  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
   // The operations behind both ways of calling; each raises
   // kObjectNoLongerValid once the range is gone.
@@ -81,15 +59,13 @@ class CIDBFieldRange final : public IDualIDBFieldRange, public ISupportErrorInfo
   CIDBFieldDef* AssignFieldByName(std::u16string_view name);
 
  private:
+  friend RecordView;
+
   CIDBFieldRange(CVQuarrinCtrl& control, ControlRange& range);
   ~CIDBFieldRange();
 
-  FieldRange& Record() const;
-
-  LiveObjectMark m_liveMark;
-  std::atomic<ULONG> m_references{1};
-  com::ComPtr<CVQuarrinCtrl> m_control;
-  RecordReference<FieldRange> m_range;
+  // The late-bound members (IIDBFieldRange).
+  static const typelib::DispatchTable<CIDBFieldRange>& DispatchMembers();
 };
 
 }  // namespace movrel
