@@ -208,12 +208,6 @@ ResourceTable ReadPayload(const uint8_t* data, std::size_t size, uint16_t langua
     return table;
 }
 
-uint32_t HeaderU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
 const char* ModuleErrorText(ModuleError error)
@@ -251,18 +245,21 @@ ModuleReadResult ReadResourceModule(const uint8_t* data, std::size_t size)
         return fail(ModuleError::TooLarge, "file");
     if (size < kHeaderSize)
         return fail(ModuleError::Truncated, "header");
-    if (std::memcmp(data, kMagic, sizeof kMagic) != 0)
+    // The whole header is there, so these reads cannot run past it.
+    SpanReader header(data, kHeaderSize, "header");
+    if (std::memcmp(header.Take(sizeof kMagic), kMagic, sizeof kMagic) != 0)
         return fail(ModuleError::BadMagic, "header");
-    uint16_t version = static_cast<uint16_t>(data[8] | (data[9] << 8));
+    uint16_t version = header.U16();
     if (version != kVersion)
         return fail(ModuleError::UnknownVersion, "version " + std::to_string(version));
-    uint16_t language = static_cast<uint16_t>(data[10] | (data[11] << 8));
-    uint32_t payloadSize = HeaderU32(data + 12);
+    uint16_t language = header.U16();
+    uint32_t payloadSize = header.U32();
+    uint32_t checksum = header.U32();
     if (payloadSize > size - kHeaderSize)
         return fail(ModuleError::Truncated, "payload");
     if (payloadSize != size - kHeaderSize)
         return fail(ModuleError::SizeMismatch, "payload");
-    if (Crc32(data + kHeaderSize, payloadSize) != HeaderU32(data + 16))
+    if (Crc32(data + kHeaderSize, payloadSize) != checksum)
         return fail(ModuleError::ChecksumMismatch, "payload");
     try {
         result.table = ReadPayload(data + kHeaderSize, payloadSize, language);
