@@ -39,7 +39,7 @@ void CSObArray::ReleaseBlock()
 
 void CSObArray::CheckIndex(std::int32_t index, const char* operation) const
 {
-    if (index < 0 || index >= m_nSize)
+    if (!HasIndex(index))
         throw InvalidArgumentFailure(std::string(operation) + ": index " + std::to_string(index)
                                      + " outside 0.." + std::to_string(m_nSize - 1));
 }

@@ -32,6 +32,9 @@ public:
     std::int32_t GetSize() const { return m_nSize; }
     std::int32_t GetCapacity() const { return m_nMaxSize; }
     std::int32_t GetGrowBy() const { return m_nGrowBy; }
+    // Whether index lies in 0..size-1, for callers that answer "none" rather
+    // than fail outside the array.
+    bool HasIndex(std::int32_t index) const { return index >= 0 && index < m_nSize; }
 
     CSObject* GetAt(std::int32_t index) const;
     // The slot block (size slots), for readers that walk every element; null

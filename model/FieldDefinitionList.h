@@ -17,7 +17,7 @@ public:
     // holds something other than a record).
     FieldDefinition* FieldAt(std::int32_t index) const
     {
-        if (index < 0 || index >= GetSize())
+        if (!HasIndex(index))
             return nullptr;
         return dynamic_cast<FieldDefinition*>(GetAt(index));
     }

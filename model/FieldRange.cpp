@@ -24,9 +24,8 @@ std::int32_t FieldRange::AddValue(std::u16string_view text)
 
 void FieldRange::DeleteValueAt(std::int32_t index)
 {
-    if (index < 0 || index >= m_values.GetSize())
-        return;
-    m_values.DeleteAt(index);
+    if (m_values.HasIndex(index))
+        m_values.DeleteAt(index);
 }
 
 void FieldRange::DeleteAllValues() { m_values.DeleteAll(); }

@@ -42,7 +42,7 @@ public:
     // The value at index, or none outside 0..count-1.
     const FieldRangeValue* ValueAt(std::int32_t index) const
     {
-        if (index < 0 || index >= m_values.GetSize())
+        if (!m_values.HasIndex(index))
             return nullptr;
         // Only this class fills the list, and only with values.
         return static_cast<const FieldRangeValue*>(m_values.GetData()[index]);

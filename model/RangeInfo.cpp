@@ -8,7 +8,7 @@ RangeInfo::~RangeInfo() { m_ranges.DeleteAll(); }
 
 FieldRange* RangeInfo::GetAt(std::int32_t index) const
 {
-    if (index < 0 || index >= m_ranges.GetSize())
+    if (!m_ranges.HasIndex(index))
         return nullptr;
     // Only this class fills the list, and only with ranges. The index is
     // checked already, so the array's own check (and its call) is spared.

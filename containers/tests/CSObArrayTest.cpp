@@ -152,7 +152,10 @@ TEST(CSObArrayTest, GetAtAndSetAtOutsideTheListFailAndChangeNothing)
     CSObArray array;
     array.Add(pool[0]);
     array.Add(pool[1]);
+    EXPECT_TRUE(array.HasIndex(0));
+    EXPECT_TRUE(array.HasIndex(1));
     for (std::int32_t bad : {-1, 2, 12, INT32_MIN}) {
+        EXPECT_FALSE(array.HasIndex(bad)) << bad;
         EXPECT_THROW(array.GetAt(bad), InvalidArgumentFailure) << bad;
         EXPECT_THROW(array.SetAt(bad, pool[2]), InvalidArgumentFailure) << bad;
     }
