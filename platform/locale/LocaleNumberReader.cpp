@@ -41,23 +41,20 @@ char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& 
 std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point) {
   constexpr std::size_t kLongest = 64;
   if (point == 0 || text.empty() || text.size() > kLongest) return std::nullopt;
+  // Text and copy advance together: each unit becomes one char.
   char plain[kLongest];
   std::size_t at = 0;
+  const auto copyDigits = [&] {
+    const std::size_t start = at;
+    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+      plain[at] = static_cast<char>(text[at]);
+    return at > start;
+  };
   if (text[0] == u'-') plain[at++] = '-';
-  const std::size_t integerStart = at;
-  while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
-    plain[at] = static_cast<char>(text[at]);
-    ++at;
-  }
-  if (at == integerStart) return std::nullopt;
+  if (!copyDigits()) return std::nullopt;
   if (at < text.size() && text[at] == point) {
     plain[at++] = '.';
-    const std::size_t fractionStart = at;
-    while (at < text.size() && text[at] >= u'0' && text[at] <= u'9') {
-      plain[at] = static_cast<char>(text[at]);
-      ++at;
-    }
-    if (at == fractionStart) return std::nullopt;
+    if (!copyDigits()) return std::nullopt;
   }
   if (at != text.size()) return std::nullopt;
   double value = 0;
