@@ -414,7 +414,8 @@ QSize CSTabControl::sizeHint() const
     int rowWidth = 2;
     for (const auto& tab : m_tabs)
         rowWidth += std::max(tab->m_nWidth, 0) + 2;
-    return QSize(std::max(rowWidth, minimumSizeHint().width()), minimumSizeHint().height());
+    const QSize minimum = minimumSizeHint();
+    return QSize(std::max(rowWidth, minimum.width()), minimum.height());
 }
 
 QSize CSTabControl::minimumSizeHint() const
