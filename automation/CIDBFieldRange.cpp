@@ -15,7 +15,6 @@
 namespace movrel {
 namespace {
 
-using com::ComPtr;
 using com::OwnedBstr;
 using com::OwnedVariant;
 
@@ -31,12 +30,6 @@ ControlField* ControlFieldOf(const FieldRange& range) {
   ControlField* own = dynamic_cast<ControlField*>(field);
   if (own == nullptr) throw std::logic_error("range field not made by the control");
   return own;
-}
-
-// Gives the dual interface of a new field object to the caller.
-void HandOut(CIDBFieldDef* created, IDualIDBFieldDef** field) {
-  ComPtr<CIDBFieldDef> made = ComPtr<CIDBFieldDef>::Adopt(created);
-  *field = static_cast<IDualIDBFieldDef*>(made.Detach());
 }
 
 IDispatch* AsDispatch(CIDBFieldDef* created) { return static_cast<IDualIDBFieldDef*>(created); }
@@ -169,15 +162,7 @@ HRESULT CIDBFieldRange::get_Inclusive(VARIANT_BOOL* value) {
 
 HRESULT CIDBFieldRange::get_RangeField(IDualIDBFieldDef** field) {
   if (field == nullptr) return E_POINTER;
-  *field = nullptr;
-  bool hasField = false;
-  const HRESULT hr = CallDual(IID_IDualIDBFieldRange, [&] {
-    CIDBFieldDef* created = NewFieldObject();
-    hasField = created != nullptr;
-    if (hasField) HandOut(created, field);
-  });
-  if (FAILED(hr) || hasField) return hr;
-  return ReportDualResult(IID_IDualIDBFieldRange, E_FAIL, kNoFieldText);
+  return CallDualForObject(IID_IDualIDBFieldRange, field, kNoFieldText, [&] { return NewFieldObject(); });
 }
 
 HRESULT CIDBFieldRange::GetValueCount(LONG* count) {
@@ -209,15 +194,8 @@ HRESULT CIDBFieldRange::GetRangeFieldName(BSTR* name) {
 
 HRESULT CIDBFieldRange::SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) {
   if (field == nullptr) return E_POINTER;
-  *field = nullptr;
-  bool matched = false;
-  const HRESULT hr = CallDual(IID_IDualIDBFieldRange, [&] {
-    CIDBFieldDef* created = AssignFieldByName(com::BstrView(name));
-    matched = created != nullptr;
-    if (matched) HandOut(created, field);
-  });
-  if (FAILED(hr) || matched) return hr;
-  return ReportDualResult(IID_IDualIDBFieldRange, E_FAIL, kNoSuchFieldText);
+  return CallDualForObject(IID_IDualIDBFieldRange, field, kNoSuchFieldText,
+                           [&] { return AssignFieldByName(com::BstrView(name)); });
 }
 
 }  // namespace movrel

@@ -56,12 +56,6 @@ std::u16string LenientUtf16(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<int>(path.size())).toStdU16String();
 }
 
-template <class Interface, class Object>
-void HandOut(Object* created, Interface** out) {
-  ComPtr<Object> made = ComPtr<Object>::Adopt(created);
-  *out = static_cast<Interface*>(made.Detach());
-}
-
 IDispatch* AsDispatch(CIDBFieldDef* created) { return static_cast<IDualIDBFieldDef*>(created); }
 IDispatch* AsDispatch(CIDBFieldRange* created) { return static_cast<IDualIDBFieldRange*>(created); }
 
@@ -255,15 +249,7 @@ HRESULT CVQuarrinCtrl::ClearFields() {
 
 HRESULT CVQuarrinCtrl::GetField(LONG index, IDualIDBFieldDef** field) {
   if (field == nullptr) return E_POINTER;
-  *field = nullptr;
-  bool found = false;
-  const HRESULT hr = CallDual(IID_IDualVQuarrin, [&] {
-    CIDBFieldDef* created = NewFieldObject(index);
-    found = created != nullptr;
-    if (found) HandOut(created, field);
-  });
-  if (FAILED(hr) || found) return hr;
-  return ReportDualResult(IID_IDualVQuarrin, E_FAIL, kNoFieldAtIndexText);
+  return CallDualForObject(IID_IDualVQuarrin, field, kNoFieldAtIndexText, [&] { return NewFieldObject(index); });
 }
 
 HRESULT CVQuarrinCtrl::GetRangeCount(LONG* count) {
@@ -281,15 +267,7 @@ HRESULT CVQuarrinCtrl::ClearRanges() {
 
 HRESULT CVQuarrinCtrl::GetRange(LONG index, IDualIDBFieldRange** range) {
   if (range == nullptr) return E_POINTER;
-  *range = nullptr;
-  bool found = false;
-  const HRESULT hr = CallDual(IID_IDualVQuarrin, [&] {
-    CIDBFieldRange* created = NewRangeObject(index);
-    found = created != nullptr;
-    if (found) HandOut(created, range);
-  });
-  if (FAILED(hr) || found) return hr;
-  return ReportDualResult(IID_IDualVQuarrin, E_FAIL, kNoRangeAtIndexText);
+  return CallDualForObject(IID_IDualVQuarrin, range, kNoRangeAtIndexText, [&] { return NewRangeObject(index); });
 }
 
 // ---- IQuarrinMode

@@ -48,4 +48,15 @@ HRESULT CallDual(REFIID iid, Body&& body) noexcept {
 // the description and the module as source. Returns result.
 HRESULT ReportDualResult(REFIID iid, HRESULT result, const char16_t* description) noexcept;
 
+// CallDual for a method that gives a new object: make (which returns the
+// object with one reference for the caller, or null) fills *out, and null
+// is E_FAIL with absentText as description. *out is null on any failure.
+template <class Interface, class Make>
+HRESULT CallDualForObject(REFIID iid, Interface** out, const char16_t* absentText, Make&& make) noexcept {
+  *out = nullptr;
+  const HRESULT hr = CallDual(iid, [&] { *out = make(); });
+  if (FAILED(hr) || *out != nullptr) return hr;
+  return ReportDualResult(iid, E_FAIL, absentText);
+}
+
 }  // namespace movrel
