@@ -10,9 +10,9 @@
 //      set's lock (the hint reaches the library only from the construction
 //      that opens it);
 //   4. choosing the module of the language as the current resource module
-//      of the component (every later lookup of every control goes there).
-//
-// At module exit CloseResourceModules releases the set.
+//      of the component (every later lookup of every control goes there);
+//   5. at module exit, releasing the set (ReleaseResourceModuleSet, through
+//      the component's one ResourceModuleExit).
 #pragma once
 
 #include "locale/tqlocale/tqlocale.h"
