@@ -2,6 +2,7 @@
 
 #include "host/HResultText.h"
 #include "host/HostErrors.h"
+#include "platform/com/OwnedBstr.h"
 #include "platform/com/VariantTime.h"
 
 #include <QByteArray>
@@ -119,7 +120,7 @@ std::string JsonValue(const VARIANT& value)
     case VT_R8: return JsonNumber(value.dblVal);
     case VT_BOOL: return JsonBool(value.boolVal != VARIANT_FALSE);
     case VT_BSTR:
-        return JsonString(std::u16string(value.bstrVal ? value.bstrVal : u"", SysStringLen(value.bstrVal)));
+        return JsonString(std::u16string(com::BstrView(value.bstrVal)));
     case VT_DATE: return JsonDate(value.date);
     default: return "null";
     }

@@ -169,7 +169,7 @@ public:
         Check(m_range->GetValue(index, value.Put()), "IDualIDBFieldRange::GetValue");
         if (value.Type() != VT_BSTR)
             throw ComponentError("IDualIDBFieldRange::GetValue gave no string");
-        return std::u16string(value.Get().bstrVal, SysStringLen(value.Get().bstrVal));
+        return std::u16string(com::BstrView(value.Get().bstrVal));
     }
 
 private:

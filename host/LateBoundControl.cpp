@@ -67,8 +67,7 @@ public:
     {
         if (value.Type() != VT_BSTR)
             throw ComponentError(Where(member) + " gave no string");
-        const BSTR text = value.Get().bstrVal;
-        return std::u16string(text ? text : u"", SysStringLen(text));
+        return std::u16string(com::BstrView(value.Get().bstrVal));
     }
     // The object result of a call, or null when it gave no object.
     ComPtr<IDispatch> ToDispatch(OwnedVariant value, const char* member) const

@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/com/OwnedBstr.h"
+
 namespace movrel::typelib {
 
 DispatchCall::DispatchCall(const DispatchMember& member, InvokeKind kind, LCID locale,
@@ -40,10 +42,7 @@ DATE DispatchCall::Date(std::size_t index) const { return Argument(index, VT_DAT
 bool DispatchCall::Bool(std::size_t index) const { return Argument(index, VT_BOOL).boolVal != VARIANT_FALSE; }
 VARIANT_BOOL DispatchCall::VariantBool(std::size_t index) const { return Argument(index, VT_BOOL).boolVal; }
 BSTR DispatchCall::String(std::size_t index) const { return Argument(index, VT_BSTR).bstrVal; }
-std::u16string_view DispatchCall::Text(std::size_t index) const {
-  const BSTR text = String(index);
-  return text == nullptr ? std::u16string_view() : std::u16string_view(text, SysStringLen(text));
-}
+std::u16string_view DispatchCall::Text(std::size_t index) const { return com::BstrView(String(index)); }
 IDispatch* DispatchCall::Dispatch(std::size_t index) const { return Argument(index, VT_DISPATCH).pdispVal; }
 IUnknown* DispatchCall::Unknown(std::size_t index) const { return Argument(index, VT_UNKNOWN).punkVal; }
 const VARIANT& DispatchCall::Variant(std::size_t index) const { return Argument(index, VT_VARIANT); }
