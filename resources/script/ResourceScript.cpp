@@ -161,6 +161,22 @@ std::vector<Line> SplitLines(std::string_view text)
 
 constexpr long long kMaxId = 0x7FFFFFFF;
 
+// The style bits named by the words from token first on; kind ("control",
+// "dialog") names them in the refusal of an unknown one.
+std::uint32_t StyleBits(const Line& line, std::size_t first, std::optional<std::uint32_t> (*fromName)(std::string_view),
+                        const char* kind)
+{
+    std::uint32_t bits = 0;
+    for (std::size_t i = first; i < line.Size(); ++i) {
+        const Token& style = line.At(i, "style");
+        auto bit = style.kind == Token::Word ? fromName(style.text) : std::nullopt;
+        if (!bit)
+            line.Fail("unknown " + std::string(kind) + " style '" + style.text + "'");
+        bits |= *bit;
+    }
+    return bits;
+}
+
 void ParseControl(const Line& line, DialogTemplate& dialog, std::set<int32_t>& ids)
 {
     DialogControl control;
@@ -181,13 +197,7 @@ void ParseControl(const Line& line, DialogTemplate& dialog, std::set<int32_t>& i
     control.width = static_cast<int>(line.Integer(5, 0, limit, "width"));
     control.height = static_cast<int>(line.Integer(6, 0, limit, "height"));
     control.text = line.Text(7, "control text");
-    for (std::size_t i = 8; i < line.Size(); ++i) {
-        const Token& style = line.At(i, "style");
-        auto bit = style.kind == Token::Word ? ControlStyleFromName(style.text) : std::nullopt;
-        if (!bit)
-            line.Fail("unknown control style '" + style.text + "'");
-        control.styles |= *bit;
-    }
+    control.styles = StyleBits(line, 8, ControlStyleFromName, "control");
     if (dialog.controls.size() >= ModuleFormat::kMaxControls)
         line.Fail("too many controls");
     dialog.controls.push_back(std::move(control));
@@ -219,13 +229,7 @@ std::size_t ParseDialog(const std::vector<Line>& lines, std::size_t first, Resou
             dialog.fontName = line.Text(1, "font name");
             dialog.fontPointSize = static_cast<int>(line.Integer(2, 1, ModuleFormat::kMaxFontPoints, "font size"));
         } else if (keyword == "style") {
-            for (std::size_t k = 1; k < line.Size(); ++k) {
-                const Token& style = line.At(k, "style");
-                auto bit = style.kind == Token::Word ? DialogStyleFromName(style.text) : std::nullopt;
-                if (!bit)
-                    line.Fail("unknown dialog style '" + style.text + "'");
-                dialog.styles |= *bit;
-            }
+            dialog.styles |= StyleBits(line, 1, DialogStyleFromName, "dialog");
         } else if (keyword == "control") {
             ParseControl(line, dialog, ids);
         } else {
