@@ -53,8 +53,7 @@ ULONG LibraryFlags(const movrel::typelib::LibraryAttributes& library)
 
 std::u16string Utf16(const std::string& utf8)
 {
-    const QString text = QString::fromStdString(utf8);
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+    return QString::fromStdString(utf8).toStdU16String();
 }
 
 constexpr std::array<CATID, 2> kControlCategories{CATID_SafeForScripting,
