@@ -32,6 +32,11 @@ void SetError(std::string* error, std::string message)
         *error = std::move(message);
 }
 
+void SetNoRegistryFileError(std::string* error)
+{
+    SetError(error, std::string("no registry file: set ") + kRegistryPathVariable + " or HOME");
+}
+
 // Closes a descriptor on every path out of a function.
 class FileDescriptor {
 public:
@@ -268,7 +273,7 @@ RegistryFile RegistryFile::ForCurrentUser()
 std::optional<RegistryDocument> RegistryFile::Read(std::string* error, Trust trust) const
 {
     if (m_path.empty()) {
-        SetError(error, std::string("no registry file: set ") + kRegistryPathVariable + " or HOME");
+        SetNoRegistryFileError(error);
         return std::nullopt;
     }
     std::string bytes;
@@ -281,7 +286,7 @@ std::optional<RegistryDocument> RegistryFile::Read(std::string* error, Trust tru
 bool RegistryFile::Update(const Edit& edit, std::string* error) const
 {
     if (m_path.empty()) {
-        SetError(error, std::string("no registry file: set ") + kRegistryPathVariable + " or HOME");
+        SetNoRegistryFileError(error);
         return false;
     }
     if (!EnsureDirectory(DirectoryOf(m_path), error))
