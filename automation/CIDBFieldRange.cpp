@@ -32,8 +32,6 @@ ControlField* ControlFieldOf(const FieldRange& range) {
   return own;
 }
 
-IDispatch* AsDispatch(CIDBFieldDef* created) { return static_cast<IDualIDBFieldDef*>(created); }
-
 }  // namespace
 
 // The late-bound members, over the same operations as the dual interface.
@@ -58,7 +56,7 @@ const typelib::DispatchTable<CIDBFieldRange>& CIDBFieldRange::DispatchMembers() 
           {u"Inclusive", InvokeKind::PropertyPut,
            [](Range& r, DispatchCall& c) { r.SetInclusiveFlag(c.VariantBool(0)); }},
           {u"RangeField", InvokeKind::PropertyGet,
-           [](Range& r, DispatchCall& c) { c.ReturnDispatch(AsDispatch(r.NewFieldObject())); }},
+           [](Range& r, DispatchCall& c) { c.ReturnDispatch(r.NewFieldObject()); }},
           {u"GetValueCount", InvokeKind::Method, [](Range& r, DispatchCall& c) { c.ReturnInt32(r.ValueCount()); }},
           {u"GetValue", InvokeKind::Method,
            [](Range& r, DispatchCall& c) { c.ReturnVariant(OwnedVariant::String(r.ValueText(c.Int32(0)))); }},
@@ -68,7 +66,7 @@ const typelib::DispatchTable<CIDBFieldRange>& CIDBFieldRange::DispatchMembers() 
           {u"GetRangeFieldName", InvokeKind::Method,
            [](Range& r, DispatchCall& c) { c.ReturnString(r.FieldName()); }},
           {u"SetRangeFieldByName", InvokeKind::Method,
-           [](Range& r, DispatchCall& c) { c.ReturnDispatch(AsDispatch(r.AssignFieldByName(c.Text(0)))); }},
+           [](Range& r, DispatchCall& c) { c.ReturnDispatch(r.AssignFieldByName(c.Text(0))); }},
       },
       kModuleApplicationName);
   return table;

@@ -56,9 +56,6 @@ std::u16string LenientUtf16(const std::string& path) {
   return QString::fromUtf8(path.data(), static_cast<int>(path.size())).toStdU16String();
 }
 
-IDispatch* AsDispatch(CIDBFieldDef* created) { return static_cast<IDualIDBFieldDef*>(created); }
-IDispatch* AsDispatch(CIDBFieldRange* created) { return static_cast<IDualIDBFieldRange*>(created); }
-
 // The late-bound members (_DVQuarrin), over the same operations as the dual
 // interface. IQuarrinMode's IDispatch slots lead here too, so SetSearchMode
 // is early bound only.
@@ -76,12 +73,12 @@ const typelib::DispatchTable<CVQuarrinCtrl>& DispatchMembers() {
           {u"AddField", InvokeKind::Method, [](Control& c, DispatchCall&) { c.AppendField(); }},
           {u"ClearFields", InvokeKind::Method, [](Control& c, DispatchCall&) { c.DestroyAllFields(); }},
           {u"GetField", InvokeKind::Method,
-           [](Control& c, DispatchCall& call) { call.ReturnDispatch(AsDispatch(c.NewFieldObject(call.Int32(0)))); }},
+           [](Control& c, DispatchCall& call) { call.ReturnDispatch(c.NewFieldObject(call.Int32(0))); }},
           {u"GetRangeCount", InvokeKind::Method, [](Control& c, DispatchCall& call) { call.ReturnInt32(c.RangeCount()); }},
           {u"AddRange", InvokeKind::Method, [](Control& c, DispatchCall&) { c.AppendNewRange(); }},
           {u"ClearRanges", InvokeKind::Method, [](Control& c, DispatchCall&) { c.DestroyAllRanges(); }},
           {u"GetRange", InvokeKind::Method,
-           [](Control& c, DispatchCall& call) { call.ReturnDispatch(AsDispatch(c.NewRangeObject(call.Int32(0)))); }},
+           [](Control& c, DispatchCall& call) { call.ReturnDispatch(c.NewRangeObject(call.Int32(0))); }},
       },
       kModuleApplicationName);
   return table;
