@@ -10,20 +10,26 @@ thread_local long t_viewCreationsLeft = -1;
 
 }  // namespace
 
-void CheckInjectedViewCreationFailure() {
-  if (t_viewCreationsLeft < 0) return;
-  if (t_viewCreationsLeft == 0) throw std::bad_alloc();
-  --t_viewCreationsLeft;
+void CheckInjectedViewCreationFailure()
+{
+    if (t_viewCreationsLeft < 0)
+        return;
+    if (t_viewCreationsLeft == 0)
+        throw std::bad_alloc();
+    --t_viewCreationsLeft;
 }
 
 namespace testing {
 
-ScopedViewCreationFailure::ScopedViewCreationFailure(long successes)
-    : previous_(t_viewCreationsLeft) {
-  t_viewCreationsLeft = successes < 0 ? 0 : successes;
+ScopedViewCreationFailure::ScopedViewCreationFailure(long successes) : previous_(t_viewCreationsLeft)
+{
+    t_viewCreationsLeft = successes < 0 ? 0 : successes;
 }
 
-ScopedViewCreationFailure::~ScopedViewCreationFailure() { t_viewCreationsLeft = previous_; }
+ScopedViewCreationFailure::~ScopedViewCreationFailure()
+{
+    t_viewCreationsLeft = previous_;
+}
 
 }  // namespace testing
 }  // namespace movrel

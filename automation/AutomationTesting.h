@@ -7,14 +7,14 @@ namespace movrel::testing {
 // Lets the next `successes` field or range objects be made, then makes
 // every later attempt fail as if memory had run out.
 class ScopedViewCreationFailure {
- public:
-  explicit ScopedViewCreationFailure(long successes = 0);
-  ~ScopedViewCreationFailure();
-  ScopedViewCreationFailure(const ScopedViewCreationFailure&) = delete;
-  ScopedViewCreationFailure& operator=(const ScopedViewCreationFailure&) = delete;
+public:
+    explicit ScopedViewCreationFailure(long successes = 0);
+    ~ScopedViewCreationFailure();
+    ScopedViewCreationFailure(const ScopedViewCreationFailure&) = delete;
+    ScopedViewCreationFailure& operator=(const ScopedViewCreationFailure&) = delete;
 
- private:
-  long previous_;
+private:
+    long previous_;
 };
 
 }  // namespace movrel::testing

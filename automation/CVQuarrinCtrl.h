@@ -38,105 +38,104 @@ class CVQuarrinCtrl final : public IDualVQuarrin,
                             public IObjectSafety,
                             public IQuarrinEmbedding,
                             public IQuarrinLanguage {
- public:
-  // A new control holding one reference, the caller's. std::bad_alloc when
-  // memory runs out.
-  static CVQuarrinCtrl* Create();
+public:
+    // A new control holding one reference, the caller's. std::bad_alloc when
+    // memory runs out.
+    static CVQuarrinCtrl* Create();
 
-  CVQuarrinCtrl(const CVQuarrinCtrl&) = delete;
-  CVQuarrinCtrl& operator=(const CVQuarrinCtrl&) = delete;
+    CVQuarrinCtrl(const CVQuarrinCtrl&) = delete;
+    CVQuarrinCtrl& operator=(const CVQuarrinCtrl&) = delete;
 
-  // IUnknown
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+    // IUnknown
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
 
-  // IDispatch, for IDualVQuarrin and IQuarrinMode alike.
-  HRESULT GetTypeInfoCount(UINT* count) override;
-  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-  HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) override;
+    // IDispatch, for IDualVQuarrin and IQuarrinMode alike.
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) override;
+    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+    HRESULT Invoke(DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argumentError) override;
 
-  // IDualVQuarrin
-  HRESULT Show(LONG* accepted) override;
-  HRESULT GetSelectionString(LONG useSqlFormat, BSTR* text) override;
-  HRESULT GetFieldCount(LONG* count) override;
-  HRESULT AddField() override;
-  HRESULT ClearFields() override;
-  HRESULT GetField(LONG index, IDualIDBFieldDef** field) override;
-  HRESULT GetRangeCount(LONG* count) override;
-  HRESULT AddRange() override;
-  HRESULT ClearRanges() override;
-  HRESULT GetRange(LONG index, IDualIDBFieldRange** range) override;
+    // IDualVQuarrin
+    HRESULT Show(LONG* accepted) override;
+    HRESULT GetSelectionString(LONG useSqlFormat, BSTR* text) override;
+    HRESULT GetFieldCount(LONG* count) override;
+    HRESULT AddField() override;
+    HRESULT ClearFields() override;
+    HRESULT GetField(LONG index, IDualIDBFieldDef** field) override;
+    HRESULT GetRangeCount(LONG* count) override;
+    HRESULT AddRange() override;
+    HRESULT ClearRanges() override;
+    HRESULT GetRange(LONG index, IDualIDBFieldRange** range) override;
 
-  // IQuarrinMode
-  HRESULT SetSearchMode(LONG mode) override;
+    // IQuarrinMode
+    HRESULT SetSearchMode(LONG mode) override;
 
-  // ISupportErrorInfo: S_OK for IDualVQuarrin only.
-  HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
+    // ISupportErrorInfo: S_OK for IDualVQuarrin only.
+    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
 
-  // IObjectSafety
-  HRESULT GetInterfaceSafetyOptions(REFIID iid, DWORD* supportedOptions,
-                                    DWORD* enabledOptions) override;
-  HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD optionSetMask, DWORD enabledOptions) override;
+    // IObjectSafety
+    HRESULT GetInterfaceSafetyOptions(REFIID iid, DWORD* supportedOptions, DWORD* enabledOptions) override;
+    HRESULT SetInterfaceSafetyOptions(REFIID iid, DWORD optionSetMask, DWORD enabledOptions) override;
 
-  // IQuarrinEmbedding: a site whose ambient LocaleID is not 0 makes the
-  // control run its language steps again for that language.
-  HRESULT SetClientSite(IUnknown* site) override;
-  HRESULT GetClientSite(IUnknown** site) override;
+    // IQuarrinEmbedding: a site whose ambient LocaleID is not 0 makes the
+    // control run its language steps again for that language.
+    HRESULT SetClientSite(IUnknown* site) override;
+    HRESULT GetClientSite(IUnknown** site) override;
 
-  // IQuarrinLanguage
-  HRESULT GetLocaleId(ULONG* localeId) override;
-  HRESULT GetResourceDirectory(BSTR* directory) override;
-  HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) override;
-  HRESULT GetResourceString(LONG id, BSTR* text) override;
+    // IQuarrinLanguage
+    HRESULT GetLocaleId(ULONG* localeId) override;
+    HRESULT GetResourceDirectory(BSTR* directory) override;
+    HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) override;
+    HRESULT GetResourceString(LONG id, BSTR* text) override;
 
-  // The operations behind both ways of calling. They raise their failures
-  // as exceptions (see DualFailure.h).
-  bool RunSelectionDialog();
-  std::u16string SelectionText(std::int32_t useSqlFormat) const;
-  std::int32_t FieldCount() const { return m_fields.GetSize(); }
-  void AppendField();
-  void DestroyAllFields();
-  // A new field / range object with one reference for the caller, or null
-  // for an index outside the list. CTL_E_OUTOFMEMORY when it cannot be made.
-  CIDBFieldDef* NewFieldObject(std::int32_t index);
-  CIDBFieldRange* NewRangeObject(std::int32_t index);
-  std::int32_t RangeCount() const { return m_ranges.GetSize(); }
-  FieldRange* AppendNewRange();
-  void DestroyAllRanges();
+    // The operations behind both ways of calling. They raise their failures
+    // as exceptions (see DualFailure.h).
+    bool RunSelectionDialog();
+    std::u16string SelectionText(std::int32_t useSqlFormat) const;
+    std::int32_t FieldCount() const { return m_fields.GetSize(); }
+    void AppendField();
+    void DestroyAllFields();
+    // A new field / range object with one reference for the caller, or null
+    // for an index outside the list. CTL_E_OUTOFMEMORY when it cannot be made.
+    CIDBFieldDef* NewFieldObject(std::int32_t index);
+    CIDBFieldRange* NewRangeObject(std::int32_t index);
+    std::int32_t RangeCount() const { return m_ranges.GetSize(); }
+    FieldRange* AppendNewRange();
+    void DestroyAllRanges();
 
-  // For the selection dialog, which edits the ranges in place. Every range
-  // in the list must come from AppendNewRange, and a range leaves it only
-  // through DestroyRange (or DestroyAllRanges), so that the objects that
-  // show it learn that it is gone.
-  const FieldDefinitionList& Fields() const { return m_fields; }
-  RangeInfo& Ranges() { return m_ranges; }
-  const RangeInfo& Ranges() const { return m_ranges; }
-  // Takes range out of the list and destroys it; nothing happens when it
-  // is not in the list.
-  void DestroyRange(FieldRange* range);
-  std::int32_t SearchMode() const { return m_nSearchMode; }
-  std::uint32_t LanguageId() const { return m_language.m_langId; }
-  const std::u16string& ResourceDirectory() const { return m_language.m_szResourceDir; }
+    // For the selection dialog, which edits the ranges in place. Every range
+    // in the list must come from AppendNewRange, and a range leaves it only
+    // through DestroyRange (or DestroyAllRanges), so that the objects that
+    // show it learn that it is gone.
+    const FieldDefinitionList& Fields() const { return m_fields; }
+    RangeInfo& Ranges() { return m_ranges; }
+    const RangeInfo& Ranges() const { return m_ranges; }
+    // Takes range out of the list and destroys it; nothing happens when it
+    // is not in the list.
+    void DestroyRange(FieldRange* range);
+    std::int32_t SearchMode() const { return m_nSearchMode; }
+    std::uint32_t LanguageId() const { return m_language.m_langId; }
+    const std::u16string& ResourceDirectory() const { return m_language.m_szResourceDir; }
 
- private:
-  CVQuarrinCtrl();
-  ~CVQuarrinCtrl();
+private:
+    CVQuarrinCtrl();
+    ~CVQuarrinCtrl();
 
-  ControlRange* RangeRecordAt(std::int32_t index) const;
-  IUnknown* Identity() { return static_cast<IDualVQuarrin*>(this); }
+    ControlRange* RangeRecordAt(std::int32_t index) const;
+    IUnknown* Identity() { return static_cast<IDualVQuarrin*>(this); }
 
-  LiveObjectMark m_liveMark;
-  std::atomic<ULONG> m_references{1};
+    LiveObjectMark m_liveMark;
+    std::atomic<ULONG> m_references{1};
 
-  FieldDefinitionList m_fields;
-  RangeInfo m_ranges;
-  DWORD m_dwSafetyOptions = 0;
-  locale::ControlLanguage m_language;  // m_langId and m_szResourceDir
-  std::int32_t m_nSearchMode = 0;
-  com::ComPtr<IUnknown> m_clientSite;  // the host's, until it takes it back
+    FieldDefinitionList m_fields;
+    RangeInfo m_ranges;
+    DWORD m_dwSafetyOptions = 0;
+    locale::ControlLanguage m_language;  // m_langId and m_szResourceDir
+    std::int32_t m_nSearchMode = 0;
+    com::ComPtr<IUnknown> m_clientSite;  // the host's, until it takes it back
 };
 
 }  // namespace movrel

@@ -11,29 +11,29 @@
 namespace movrel {
 
 class CVQuarrinPropPage final : public IPersist {
- public:
-  // Dialog template and caption string of the page.
-  static constexpr int kTemplateId = 4096;
-  static constexpr int kCaptionStringId = 8192;
+public:
+    // Dialog template and caption string of the page.
+    static constexpr int kTemplateId = 4096;
+    static constexpr int kCaptionStringId = 8192;
 
-  // A new page holding one reference, the caller's. std::bad_alloc.
-  static CVQuarrinPropPage* Create();
+    // A new page holding one reference, the caller's. std::bad_alloc.
+    static CVQuarrinPropPage* Create();
 
-  CVQuarrinPropPage(const CVQuarrinPropPage&) = delete;
-  CVQuarrinPropPage& operator=(const CVQuarrinPropPage&) = delete;
+    CVQuarrinPropPage(const CVQuarrinPropPage&) = delete;
+    CVQuarrinPropPage& operator=(const CVQuarrinPropPage&) = delete;
 
-  HRESULT QueryInterface(REFIID iid, void** object) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
-  // CLSID_VQuarrinPropPage.
-  HRESULT GetClassID(CLSID* classId) override;
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+    // CLSID_VQuarrinPropPage.
+    HRESULT GetClassID(CLSID* classId) override;
 
- private:
-  CVQuarrinPropPage() = default;
-  ~CVQuarrinPropPage() = default;
+private:
+    CVQuarrinPropPage() = default;
+    ~CVQuarrinPropPage() = default;
 
-  LiveObjectMark m_liveMark;
-  std::atomic<ULONG> m_references{1};
+    LiveObjectMark m_liveMark;
+    std::atomic<ULONG> m_references{1};
 };
 
 }  // namespace movrel

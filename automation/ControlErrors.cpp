@@ -5,17 +5,19 @@
 
 namespace movrel {
 
-void RaiseObjectNoLongerValid() {
-  throw com::AutomationError(kObjectNoLongerValid, kObjectNoLongerValidText, kModuleApplicationName);
+void RaiseObjectNoLongerValid()
+{
+    throw com::AutomationError(kObjectNoLongerValid, kObjectNoLongerValidText, kModuleApplicationName);
 }
 
-void RaiseControlOutOfMemory() {
-  throw com::AutomationError(CTL_E_OUTOFMEMORY, com::kOutOfMemoryText, kModuleApplicationName);
+void RaiseControlOutOfMemory()
+{
+    throw com::AutomationError(CTL_E_OUTOFMEMORY, com::kOutOfMemoryText, kModuleApplicationName);
 }
 
-void RaiseDialogUnavailable() {
-  throw com::AutomationError(E_NOTIMPL, u"The selection dialog is not available.",
-                             kModuleApplicationName);
+void RaiseDialogUnavailable()
+{
+    throw com::AutomationError(E_NOTIMPL, u"The selection dialog is not available.", kModuleApplicationName);
 }
 
 }  // namespace movrel

@@ -17,8 +17,7 @@ class CVQuarrinCtrl;
 // range only through control.DestroyRange) and reads control.Fields().
 // caption replaces the template's caption when given (search mode). True
 // when the user closed the dialog with OK.
-using DialogRunner =
-    std::function<bool(CVQuarrinCtrl& control, const std::optional<std::u16string>& caption)>;
+using DialogRunner = std::function<bool(CVQuarrinCtrl& control, const std::optional<std::u16string>& caption)>;
 
 // Makes runner the one Show uses (an empty one removes it). Safe from any
 // thread; a dialog already running finishes with the runner it started with.
@@ -29,14 +28,14 @@ DialogRunner CurrentDialogRunner();
 
 // Registers a runner for the life of the object, then restores the previous one.
 class ScopedDialogRunner {
- public:
-  explicit ScopedDialogRunner(DialogRunner runner);
-  ~ScopedDialogRunner();
-  ScopedDialogRunner(const ScopedDialogRunner&) = delete;
-  ScopedDialogRunner& operator=(const ScopedDialogRunner&) = delete;
+public:
+    explicit ScopedDialogRunner(DialogRunner runner);
+    ~ScopedDialogRunner();
+    ScopedDialogRunner(const ScopedDialogRunner&) = delete;
+    ScopedDialogRunner& operator=(const ScopedDialogRunner&) = delete;
 
- private:
-  DialogRunner previous_;
+private:
+    DialogRunner previous_;
 };
 
 }  // namespace movrel

@@ -34,13 +34,14 @@ HRESULT ReportDualFailure(REFIID iid, std::exception_ptr failure) noexcept;
 // Runs body (which returns void) and gives S_OK, or the HRESULT of
 // ReportDualFailure for whatever it throws.
 template <class Body>
-HRESULT CallDual(REFIID iid, Body&& body) noexcept {
-  try {
-    body();
-    return S_OK;
-  } catch (...) {
-    return ReportDualFailure(iid, std::current_exception());
-  }
+HRESULT CallDual(REFIID iid, Body&& body) noexcept
+{
+    try {
+        body();
+        return S_OK;
+    } catch (...) {
+        return ReportDualFailure(iid, std::current_exception());
+    }
 }
 
 // Sets the thread's error information for a failure that a dual method
@@ -52,11 +53,13 @@ HRESULT ReportDualResult(REFIID iid, HRESULT result, const char16_t* description
 // object with one reference for the caller, or null) fills *out, and null
 // is E_FAIL with absentText as description. *out is null on any failure.
 template <class Interface, class Make>
-HRESULT CallDualForObject(REFIID iid, Interface** out, const char16_t* absentText, Make&& make) noexcept {
-  *out = nullptr;
-  const HRESULT hr = CallDual(iid, [&] { *out = make(); });
-  if (FAILED(hr) || *out != nullptr) return hr;
-  return ReportDualResult(iid, E_FAIL, absentText);
+HRESULT CallDualForObject(REFIID iid, Interface** out, const char16_t* absentText, Make&& make) noexcept
+{
+    *out = nullptr;
+    const HRESULT hr = CallDual(iid, [&] { *out = make(); });
+    if (FAILED(hr) || *out != nullptr)
+        return hr;
+    return ReportDualResult(iid, E_FAIL, absentText);
 }
 
 }  // namespace movrel

@@ -29,8 +29,7 @@ namespace movrel {
 // The block that value gives for a field of this type and size, or nothing
 // when the field's type does not accept it. A string field of negative size
 // stores the empty text. std::bad_alloc when memory runs out.
-std::optional<BrowseValueBlock> BlockFromVariant(FieldTypeCode type, std::int32_t sizeInBytes,
-                                                 const VARIANT& value);
+std::optional<BrowseValueBlock> BlockFromVariant(FieldTypeCode type, std::int32_t sizeInBytes, const VARIANT& value);
 
 // The automation value of block read as a value of the field's current type:
 // VT_EMPTY for a block stored under another type, for a type without values

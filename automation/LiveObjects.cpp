@@ -12,10 +12,19 @@ std::atomic<long> g_liveObjects{0};
 
 }  // namespace
 
-LiveObjectMark::LiveObjectMark() { g_liveObjects.fetch_add(1, std::memory_order_relaxed); }
+LiveObjectMark::LiveObjectMark()
+{
+    g_liveObjects.fetch_add(1, std::memory_order_relaxed);
+}
 
-LiveObjectMark::~LiveObjectMark() { g_liveObjects.fetch_sub(1, std::memory_order_relaxed); }
+LiveObjectMark::~LiveObjectMark()
+{
+    g_liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
 
-long LiveObjectCount() { return g_liveObjects.load(std::memory_order_relaxed); }
+long LiveObjectCount()
+{
+    return g_liveObjects.load(std::memory_order_relaxed);
+}
 
 }  // namespace movrel

@@ -5,11 +5,11 @@
 namespace movrel {
 
 class LiveObjectMark {
- public:
-  LiveObjectMark();
-  ~LiveObjectMark();
-  LiveObjectMark(const LiveObjectMark&) = delete;
-  LiveObjectMark& operator=(const LiveObjectMark&) = delete;
+public:
+    LiveObjectMark();
+    ~LiveObjectMark();
+    LiveObjectMark(const LiveObjectMark&) = delete;
+    LiveObjectMark& operator=(const LiveObjectMark&) = delete;
 };
 
 }  // namespace movrel

@@ -18,71 +18,71 @@
 // One field definition of the control: its name, value type, size in bytes
 // and the sample values the user can browse.
 class IDualIDBFieldDef : public IDispatch {
- public:
-  virtual HRESULT put_fieldName(BSTR newValue) = 0;                    // DISPID 1
-  virtual HRESULT get_fieldName(BSTR* value) = 0;                      // caller frees
-  virtual HRESULT put_fieldType(VQFieldValueType newValue) = 0;        // DISPID 2
-  virtual HRESULT get_fieldType(VQFieldValueType* value) = 0;
-  virtual HRESULT put_nBytesInField(LONG newValue) = 0;                // DISPID 3
-  virtual HRESULT get_nBytesInField(LONG* value) = 0;
-  virtual HRESULT GetValueCount(LONG* count) = 0;                      // DISPID 4
-  virtual HRESULT GetValue(LONG index, VARIANT* value) = 0;            // DISPID 5, caller clears
-  virtual HRESULT AddValue(VARIANT value, LONG* index) = 0;            // DISPID 6, -1 refused
+public:
+    virtual HRESULT put_fieldName(BSTR newValue) = 0;              // DISPID 1
+    virtual HRESULT get_fieldName(BSTR* value) = 0;                // caller frees
+    virtual HRESULT put_fieldType(VQFieldValueType newValue) = 0;  // DISPID 2
+    virtual HRESULT get_fieldType(VQFieldValueType* value) = 0;
+    virtual HRESULT put_nBytesInField(LONG newValue) = 0;  // DISPID 3
+    virtual HRESULT get_nBytesInField(LONG* value) = 0;
+    virtual HRESULT GetValueCount(LONG* count) = 0;            // DISPID 4
+    virtual HRESULT GetValue(LONG index, VARIANT* value) = 0;  // DISPID 5, caller clears
+    virtual HRESULT AddValue(VARIANT value, LONG* index) = 0;  // DISPID 6, -1 refused
 
- protected:
-  ~IDualIDBFieldDef() = default;
+protected:
+    ~IDualIDBFieldDef() = default;
 };
 
 // One condition of the selection: the field, the operation, two flags that
 // the component stores for the host, and the values (always texts).
 class IDualIDBFieldRange : public IDispatch {
- public:
-  virtual HRESULT put_Operation(VQSelectionOperation newValue) = 0;    // DISPID 1
-  virtual HRESULT get_Operation(VQSelectionOperation* value) = 0;
-  virtual HRESULT put_SelectWithinRange(VARIANT_BOOL newValue) = 0;    // DISPID 2
-  virtual HRESULT get_SelectWithinRange(VARIANT_BOOL* value) = 0;
-  virtual HRESULT put_Inclusive(VARIANT_BOOL newValue) = 0;            // DISPID 3
-  virtual HRESULT get_Inclusive(VARIANT_BOOL* value) = 0;
-  virtual HRESULT get_RangeField(IDualIDBFieldDef** field) = 0;        // DISPID 4, read-only
-  virtual HRESULT GetValueCount(LONG* count) = 0;                      // DISPID 5
-  virtual HRESULT GetValue(LONG index, VARIANT* value) = 0;            // DISPID 6, caller clears
-  virtual HRESULT AddValue(VARIANT value, LONG* index) = 0;            // DISPID 7, -1 refused
-  virtual HRESULT RemoveValue(LONG index) = 0;                         // DISPID 8
-  virtual HRESULT GetRangeFieldName(BSTR* name) = 0;                   // DISPID 9, caller frees
-  virtual HRESULT SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) = 0;  // DISPID 10
+public:
+    virtual HRESULT put_Operation(VQSelectionOperation newValue) = 0;  // DISPID 1
+    virtual HRESULT get_Operation(VQSelectionOperation* value) = 0;
+    virtual HRESULT put_SelectWithinRange(VARIANT_BOOL newValue) = 0;  // DISPID 2
+    virtual HRESULT get_SelectWithinRange(VARIANT_BOOL* value) = 0;
+    virtual HRESULT put_Inclusive(VARIANT_BOOL newValue) = 0;  // DISPID 3
+    virtual HRESULT get_Inclusive(VARIANT_BOOL* value) = 0;
+    virtual HRESULT get_RangeField(IDualIDBFieldDef** field) = 0;                  // DISPID 4, read-only
+    virtual HRESULT GetValueCount(LONG* count) = 0;                                // DISPID 5
+    virtual HRESULT GetValue(LONG index, VARIANT* value) = 0;                      // DISPID 6, caller clears
+    virtual HRESULT AddValue(VARIANT value, LONG* index) = 0;                      // DISPID 7, -1 refused
+    virtual HRESULT RemoveValue(LONG index) = 0;                                   // DISPID 8
+    virtual HRESULT GetRangeFieldName(BSTR* name) = 0;                             // DISPID 9, caller frees
+    virtual HRESULT SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) = 0;  // DISPID 10
 
- protected:
-  ~IDualIDBFieldRange() = default;
+protected:
+    ~IDualIDBFieldRange() = default;
 };
 
 // The control: its field list, its range list, the selection dialog and the
 // selection text.
 class IDualVQuarrin : public IDispatch {
- public:
-  virtual HRESULT Show(LONG* accepted) = 0;                                   // DISPID 1
-  virtual HRESULT GetSelectionString(LONG useSqlFormat, BSTR* text) = 0;      // DISPID 2
-  virtual HRESULT GetFieldCount(LONG* count) = 0;                             // DISPID 3
-  virtual HRESULT AddField() = 0;                                             // DISPID 4
-  virtual HRESULT ClearFields() = 0;                                          // DISPID 5
-  virtual HRESULT GetField(LONG index, IDualIDBFieldDef** field) = 0;         // DISPID 6
-  virtual HRESULT GetRangeCount(LONG* count) = 0;                             // DISPID 7
-  virtual HRESULT AddRange() = 0;                                             // DISPID 8
-  virtual HRESULT ClearRanges() = 0;                                          // DISPID 9
-  virtual HRESULT GetRange(LONG index, IDualIDBFieldRange** range) = 0;       // DISPID 10
+public:
+    virtual HRESULT Show(LONG* accepted) = 0;                               // DISPID 1
+    virtual HRESULT GetSelectionString(LONG useSqlFormat, BSTR* text) = 0;  // DISPID 2
+    virtual HRESULT GetFieldCount(LONG* count) = 0;                         // DISPID 3
+    virtual HRESULT AddField() = 0;                                         // DISPID 4
+    virtual HRESULT ClearFields() = 0;                                      // DISPID 5
+    virtual HRESULT GetField(LONG index, IDualIDBFieldDef** field) = 0;     // DISPID 6
+    virtual HRESULT GetRangeCount(LONG* count) = 0;                         // DISPID 7
+    virtual HRESULT AddRange() = 0;                                         // DISPID 8
+    virtual HRESULT ClearRanges() = 0;                                      // DISPID 9
+    virtual HRESULT GetRange(LONG index, IDualIDBFieldRange** range) = 0;   // DISPID 10
 
- protected:
-  ~IDualVQuarrin() = default;
+protected:
+    ~IDualVQuarrin() = default;
 };
 
 // The control's second mode: a non-zero mode shows the dialog under its
 // search caption. Its IDispatch slots reach the control's dispatch table,
 // which has no entry for SetSearchMode.
 class IQuarrinMode : public IDispatch {
- public:
-  virtual HRESULT SetSearchMode(LONG mode) = 0;
+public:
+    virtual HRESULT SetSearchMode(LONG mode) = 0;
 
- protected:
-  ~IQuarrinMode() = default;
+protected:
+    ~IQuarrinMode() = default;
 };
 
 // How a host embeds the control: it hands the control its site, an object
@@ -100,16 +100,16 @@ class IQuarrinMode : public IDispatch {
 // SetClientSite(nullptr) before the host lets go of the control, or the two
 // keep each other alive.
 class IQuarrinEmbedding : public IUnknown {
- public:
-  // S_OK; E_OUTOFMEMORY when the language steps ran out of memory (the site
-  // is kept all the same).
-  virtual HRESULT SetClientSite(IUnknown* site) = 0;
-  // The site with a reference for the caller, or null when there is none
-  // (S_OK either way); E_POINTER for a null result pointer.
-  virtual HRESULT GetClientSite(IUnknown** site) = 0;
+public:
+    // S_OK; E_OUTOFMEMORY when the language steps ran out of memory (the site
+    // is kept all the same).
+    virtual HRESULT SetClientSite(IUnknown* site) = 0;
+    // The site with a reference for the caller, or null when there is none
+    // (S_OK either way); E_POINTER for a null result pointer.
+    virtual HRESULT GetClientSite(IUnknown** site) = 0;
 
- protected:
-  ~IQuarrinEmbedding() = default;
+protected:
+    ~IQuarrinEmbedding() = default;
 };
 
 // Which language a control ended up with and where the component's texts,
@@ -119,21 +119,21 @@ class IQuarrinEmbedding : public IUnknown {
 // method returns E_POINTER for a null result pointer and E_OUTOFMEMORY when
 // a string cannot be made; strings are the caller's to free.
 class IQuarrinLanguage : public IUnknown {
- public:
-  // The control's locale identifier: the locale library's default, or the
-  // site's ambient LocaleID. All 32 bits as chosen.
-  virtual HRESULT GetLocaleId(ULONG* localeId) = 0;
-  // The temporary directory in which a module for the control's language
-  // was found when the control chose it ("" when none was).
-  virtual HRESULT GetResourceDirectory(BSTR* directory) = 0;
-  // The language of the resources in use and the module file they came from
-  // ("" for the built-in US English), and why a module the locale library
-  // offered was refused ("" when none was).
-  virtual HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) = 0;
-  // The string with this id in the resources in use: S_OK, or S_FALSE with
-  // a null string when they have none.
-  virtual HRESULT GetResourceString(LONG id, BSTR* text) = 0;
+public:
+    // The control's locale identifier: the locale library's default, or the
+    // site's ambient LocaleID. All 32 bits as chosen.
+    virtual HRESULT GetLocaleId(ULONG* localeId) = 0;
+    // The temporary directory in which a module for the control's language
+    // was found when the control chose it ("" when none was).
+    virtual HRESULT GetResourceDirectory(BSTR* directory) = 0;
+    // The language of the resources in use and the module file they came from
+    // ("" for the built-in US English), and why a module the locale library
+    // offered was refused ("" when none was).
+    virtual HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) = 0;
+    // The string with this id in the resources in use: S_OK, or S_FALSE with
+    // a null string when they have none.
+    virtual HRESULT GetResourceString(LONG id, BSTR* text) = 0;
 
- protected:
-  ~IQuarrinLanguage() = default;
+protected:
+    ~IQuarrinLanguage() = default;
 };

@@ -4,13 +4,12 @@
 
 #include "platform/com/Unknown.h"
 
-inline constexpr IID IID_IPersist{0x0000010C, 0x0000, 0x0000,
-                                  {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_IPersist{0x0000010C, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 class IPersist : public IUnknown {
- public:
-  virtual HRESULT GetClassID(CLSID* classId) = 0;
+public:
+    virtual HRESULT GetClassID(CLSID* classId) = 0;
 
- protected:
-  ~IPersist() = default;
+protected:
+    ~IPersist() = default;
 };

@@ -14,46 +14,47 @@
 namespace movrel {
 
 class RecordLifetime {
- public:
-  RecordLifetime() : token_(std::make_shared<char>(0)) {}
-  RecordLifetime(const RecordLifetime&) = delete;
-  RecordLifetime& operator=(const RecordLifetime&) = delete;
+public:
+    RecordLifetime() : token_(std::make_shared<char>(0)) {}
+    RecordLifetime(const RecordLifetime&) = delete;
+    RecordLifetime& operator=(const RecordLifetime&) = delete;
 
-  std::weak_ptr<const void> Watch() const { return token_; }
+    std::weak_ptr<const void> Watch() const { return token_; }
 
- private:
-  std::shared_ptr<const void> token_;
+private:
+    std::shared_ptr<const void> token_;
 };
 
 // The control's own records.
 class ControlField final : public FieldDefinition {
- public:
-  const RecordLifetime& Lifetime() const { return lifetime_; }
+public:
+    const RecordLifetime& Lifetime() const { return lifetime_; }
 
- private:
-  RecordLifetime lifetime_;
+private:
+    RecordLifetime lifetime_;
 };
 
 class ControlRange final : public FieldRange {
- public:
-  const RecordLifetime& Lifetime() const { return lifetime_; }
+public:
+    const RecordLifetime& Lifetime() const { return lifetime_; }
 
- private:
-  RecordLifetime lifetime_;
+private:
+    RecordLifetime lifetime_;
 };
 
 template <class Record>
 class RecordReference {
- public:
-  template <class Tracked>
-  explicit RecordReference(Tracked& record) : record_(&record), token_(record.Lifetime().Watch()) {}
+public:
+    template <class Tracked>
+    explicit RecordReference(Tracked& record) : record_(&record), token_(record.Lifetime().Watch())
+    {}
 
-  // The record, or null once it has been destroyed.
-  Record* Get() const { return token_.expired() ? nullptr : record_; }
+    // The record, or null once it has been destroyed.
+    Record* Get() const { return token_.expired() ? nullptr : record_; }
 
- private:
-  Record* record_;
-  std::weak_ptr<const void> token_;
+private:
+    Record* record_;
+    std::weak_ptr<const void> token_;
 };
 
 }  // namespace movrel

@@ -10,6 +10,9 @@ using Bool16 = std::int16_t;
 inline constexpr Bool16 kFalse16 = 0;
 inline constexpr Bool16 kTrue16 = 1;
 
-constexpr Bool16 ToBool16(bool value) { return value ? kTrue16 : kFalse16; }
+constexpr Bool16 ToBool16(bool value)
+{
+    return value ? kTrue16 : kFalse16;
+}
 
-} // namespace movrel
+}  // namespace movrel

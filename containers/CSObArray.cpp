@@ -22,14 +22,17 @@ void ZeroSlots(CSObject** first, std::int32_t count)
         std::fill(first, first + count, nullptr);
 }
 
-} // namespace
+}  // namespace
 
 CSObArray::CSObArray(std::int32_t initialSize, std::int32_t growBy)
 {
     SetSize(initialSize, growBy);
 }
 
-CSObArray::~CSObArray() { ReleaseBlock(); }
+CSObArray::~CSObArray()
+{
+    ReleaseBlock();
+}
 
 void CSObArray::ReleaseBlock()
 {
@@ -40,8 +43,8 @@ void CSObArray::ReleaseBlock()
 void CSObArray::CheckIndex(std::int32_t index, const char* operation) const
 {
     if (!HasIndex(index))
-        throw InvalidArgumentFailure(std::string(operation) + ": index " + std::to_string(index)
-                                     + " outside 0.." + std::to_string(m_nSize - 1));
+        throw InvalidArgumentFailure(std::string(operation) + ": index " + std::to_string(index) + " outside 0.." +
+                                     std::to_string(m_nSize - 1));
 }
 
 std::int32_t CSObArray::GrowStep() const
@@ -147,8 +150,7 @@ void CSObArray::InsertAt(CSObject* element, std::int32_t index)
     }
     const std::int32_t oldSize = m_nSize;
     ResizeOrThrow(std::int64_t{oldSize} + 1);
-    std::memmove(m_pData + index + 1, m_pData + index,
-                 sizeof(CSObject*) * static_cast<std::size_t>(oldSize - index));
+    std::memmove(m_pData + index + 1, m_pData + index, sizeof(CSObject*) * static_cast<std::size_t>(oldSize - index));
     m_pData[index] = element;
 }
 
@@ -157,8 +159,7 @@ void CSObArray::RemoveAt(std::int32_t index)
     CheckIndex(index, "RemoveAt");
     const std::int32_t after = m_nSize - index - 1;
     if (after > 0)
-        std::memmove(m_pData + index, m_pData + index + 1,
-                     sizeof(CSObject*) * static_cast<std::size_t>(after));
+        std::memmove(m_pData + index, m_pData + index + 1, sizeof(CSObject*) * static_cast<std::size_t>(after));
     --m_nSize;
 }
 
@@ -193,7 +194,10 @@ void CSObArray::DeleteAt(std::int32_t index)
     delete element;
 }
 
-Bool16 CSObArray::RemoveAll() { return SetSize(0); }
+Bool16 CSObArray::RemoveAll()
+{
+    return SetSize(0);
+}
 
 Bool16 CSObArray::DeleteAll()
 {
@@ -227,4 +231,4 @@ void CSObArray::Copy(const CSObArray& other)
         std::memcpy(m_pData, other.m_pData, sizeof(CSObject*) * static_cast<std::size_t>(other.m_nSize));
 }
 
-} // namespace movrel
+}  // namespace movrel

@@ -71,4 +71,4 @@ private:
     std::int32_t m_nGrowBy = 0;
 };
 
-} // namespace movrel
+}  // namespace movrel

@@ -10,4 +10,4 @@ public:
     using CSObArray::CSObArray;
 };
 
-} // namespace movrel
+}  // namespace movrel

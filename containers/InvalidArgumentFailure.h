@@ -12,4 +12,4 @@ public:
     explicit InvalidArgumentFailure(const std::string& what) : std::invalid_argument(what) {}
 };
 
-} // namespace movrel
+}  // namespace movrel

@@ -6,9 +6,15 @@ namespace {
 const RunTimeClass kRootClass{"CSObject", nullptr};
 }
 
-const RunTimeClass& CSObject::RootClass() { return kRootClass; }
+const RunTimeClass& CSObject::RootClass()
+{
+    return kRootClass;
+}
 
-const RunTimeClass& CSObject::GetRunTimeClass() const { return kRootClass; }
+const RunTimeClass& CSObject::GetRunTimeClass() const
+{
+    return kRootClass;
+}
 
 CSObject::~CSObject() = default;
 
@@ -18,4 +24,4 @@ void CSObject::AssertValid() const {}
 
 void CSObject::Dump(std::ostream&) const {}
 
-} // namespace movrel
+}  // namespace movrel

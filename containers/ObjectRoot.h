@@ -33,4 +33,4 @@ protected:
     CSObject& operator=(const CSObject&) = default;
 };
 
-} // namespace movrel
+}  // namespace movrel

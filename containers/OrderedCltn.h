@@ -10,4 +10,4 @@ public:
     using CSObjectArray::CSObjectArray;
 };
 
-} // namespace movrel
+}  // namespace movrel

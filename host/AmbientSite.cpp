@@ -25,7 +25,10 @@ HRESULT AmbientLocaleSite::QueryInterface(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-ULONG AmbientLocaleSite::AddRef() { return ++m_references; }
+ULONG AmbientLocaleSite::AddRef()
+{
+    return ++m_references;
+}
 
 ULONG AmbientLocaleSite::Release()
 {
@@ -50,10 +53,13 @@ HRESULT AmbientLocaleSite::GetTypeInfo(UINT, LCID, ITypeInfo** typeInfo)
     return E_NOTIMPL;
 }
 
-HRESULT AmbientLocaleSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
+HRESULT AmbientLocaleSite::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*)
+{
+    return E_NOTIMPL;
+}
 
-HRESULT AmbientLocaleSite::Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* params,
-                                  VARIANT* result, EXCEPINFO*, UINT*)
+HRESULT AmbientLocaleSite::Invoke(DISPID member, REFIID iid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                  EXCEPINFO*, UINT*)
 {
     if (member != DISPID_AMBIENT_LOCALEID)
         return DISP_E_MEMBERNOTFOUND;
@@ -81,6 +87,9 @@ ScopedClientSite::ScopedClientSite(IUnknown* control, IUnknown* site)
     }
 }
 
-ScopedClientSite::~ScopedClientSite() { m_embedding->SetClientSite(nullptr); }
+ScopedClientSite::~ScopedClientSite()
+{
+    m_embedding->SetClientSite(nullptr);
+}
 
 }  // namespace movrel::host

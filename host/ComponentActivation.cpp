@@ -57,7 +57,7 @@ HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
 {
     // The same rule as activation's: code that anybody could have replaced is
     // not loaded.
-    struct stat info{};
+    struct stat info {};
     if (::stat(moduleFile.c_str(), &info) != 0) {
         *reason = std::strerror(errno);
         return CO_E_DLLNOTFOUND;

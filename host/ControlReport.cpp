@@ -20,10 +20,17 @@ VARIANT ToVariant(const BrowseValue& value)
     VariantInit(&variant);
     variant.vt = value.type;
     switch (value.type) {
-    case VT_I4: variant.lVal = value.integer; break;
-    case VT_R8: variant.dblVal = value.number; break;
-    case VT_DATE: variant.date = value.date; break;
-    default: break;
+    case VT_I4:
+        variant.lVal = value.integer;
+        break;
+    case VT_R8:
+        variant.dblVal = value.number;
+        break;
+    case VT_DATE:
+        variant.date = value.date;
+        break;
+    default:
+        break;
     }
     return variant;
 }
@@ -37,8 +44,8 @@ void FillField(FieldAccess& field, const ScenarioField& description)
         field.SetSize(*description.size);
     for (std::size_t i = 0; i < description.values.size(); ++i) {
         const BrowseValue& value = description.values[i];
-        com::OwnedVariant variant = value.type == VT_BSTR ? com::OwnedVariant::String(value.text)
-                                                          : com::OwnedVariant::CopyOf(ToVariant(value));
+        com::OwnedVariant variant =
+            value.type == VT_BSTR ? com::OwnedVariant::String(value.text) : com::OwnedVariant::CopyOf(ToVariant(value));
         if (field.AddValue(variant.Get()) < 0)
             throw ComponentError("the field " + Utf8(description.name) + " refused its browse value " +
                                  std::to_string(i));
@@ -57,8 +64,7 @@ void FillRange(RangeAccess& range, const ScenarioRange& description)
         range.SetInclusive(*description.inclusive);
     for (std::size_t i = 0; i < description.values.size(); ++i) {
         if (range.AddValue(description.values[i]) < 0)
-            throw ComponentError("the range on " + Utf8(description.field) + " refused its value " +
-                                 std::to_string(i));
+            throw ComponentError("the range on " + Utf8(description.field) + " refused its value " + std::to_string(i));
     }
 }
 
@@ -70,13 +76,27 @@ std::string JsonString(const std::u16string& text)
     std::string out = "\"";
     for (unsigned char c : utf8) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 char escaped[8];
@@ -97,7 +117,10 @@ std::string JsonNumber(double value)
     return QByteArray::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
 }
 
-std::string JsonBool(bool value) { return value ? "true" : "false"; }
+std::string JsonBool(bool value)
+{
+    return value ? "true" : "false";
+}
 
 std::string JsonDate(DATE date)
 {
@@ -105,24 +128,30 @@ std::string JsonDate(DATE date)
     if (!VariantTimeToSystemTime(date, &time))
         return "null";
     char text[64];
-    std::snprintf(text, sizeof text, "\"%04u-%02u-%02uT%02u:%02u:%02u\"", unsigned{time.wYear},
-                  unsigned{time.wMonth}, unsigned{time.wDay}, unsigned{time.wHour}, unsigned{time.wMinute},
-                  unsigned{time.wSecond});
+    std::snprintf(text, sizeof text, "\"%04u-%02u-%02uT%02u:%02u:%02u\"", unsigned{time.wYear}, unsigned{time.wMonth},
+                  unsigned{time.wDay}, unsigned{time.wHour}, unsigned{time.wMinute}, unsigned{time.wSecond});
     return text;
 }
 
 std::string JsonValue(const VARIANT& value)
 {
     switch (value.vt) {
-    case VT_I2: return std::to_string(value.iVal);
-    case VT_I4: return std::to_string(value.lVal);
-    case VT_R4: return JsonNumber(value.fltVal);
-    case VT_R8: return JsonNumber(value.dblVal);
-    case VT_BOOL: return JsonBool(value.boolVal != VARIANT_FALSE);
+    case VT_I2:
+        return std::to_string(value.iVal);
+    case VT_I4:
+        return std::to_string(value.lVal);
+    case VT_R4:
+        return JsonNumber(value.fltVal);
+    case VT_R8:
+        return JsonNumber(value.dblVal);
+    case VT_BOOL:
+        return JsonBool(value.boolVal != VARIANT_FALSE);
     case VT_BSTR:
         return JsonString(std::u16string(com::BstrView(value.bstrVal)));
-    case VT_DATE: return JsonDate(value.date);
-    default: return "null";
+    case VT_DATE:
+        return JsonDate(value.date);
+    default:
+        return "null";
     }
 }
 
@@ -153,20 +182,21 @@ std::string JsonObjectArray(const std::vector<Item>& items, Members members)
     return out + "  ]";
 }
 
-std::string JsonStringOrNull(const std::u16string& text) { return text.empty() ? "null" : JsonString(text); }
+std::string JsonStringOrNull(const std::u16string& text)
+{
+    return text.empty() ? "null" : JsonString(text);
+}
 
 // The language object, its members indented one level below indent.
 std::string LanguageJson(const LanguageReport& language, const std::string& indent)
 {
     const std::string inner = indent + "  ";
-    return "{\n" +
-           inner + "\"localeId\": " + std::to_string(language.localeId) + ",\n" +
-           inner + "\"resourceLanguage\": " + std::to_string(language.resourceLanguage) + ",\n" +
-           inner + "\"resourceModule\": " + JsonStringOrNull(language.resourceModule) + ",\n" +
-           inner + "\"resourceDirectory\": " + JsonStringOrNull(language.resourceDirectory) + ",\n" +
-           inner + "\"refusal\": " + JsonStringOrNull(language.refusal) + ",\n" +
-           inner + "\"operators\": " + JsonInlineArray(language.operators, JsonString) + "\n" +
-           indent + "}";
+    return "{\n" + inner + "\"localeId\": " + std::to_string(language.localeId) + ",\n" + inner +
+           "\"resourceLanguage\": " + std::to_string(language.resourceLanguage) + ",\n" + inner +
+           "\"resourceModule\": " + JsonStringOrNull(language.resourceModule) + ",\n" + inner +
+           "\"resourceDirectory\": " + JsonStringOrNull(language.resourceDirectory) + ",\n" + inner +
+           "\"refusal\": " + JsonStringOrNull(language.refusal) + ",\n" + inner +
+           "\"operators\": " + JsonInlineArray(language.operators, JsonString) + "\n" + indent + "}";
 }
 
 }  // namespace
@@ -237,17 +267,25 @@ std::string ReportJson(const ControlReport& report)
             {"name", JsonString(field.name)},
             {"type", std::to_string(field.type)},
             {"size", std::to_string(field.size)},
-            {"values", JsonInlineArray(field.values,
-                                       [](const com::OwnedVariant& value) { return JsonValue(value.Get()); })},
+            {"values",
+             JsonInlineArray(field.values, [](const com::OwnedVariant& value) { return JsonValue(value.Get()); })},
         };
     });
     return "{\n"
-           "  \"formula\": " + JsonString(report.formula) + ",\n"
-           "  \"sql\": " + JsonString(report.sql) + ",\n"
-           "  \"accepted\": " + (report.accepted ? JsonBool(*report.accepted) : std::string("null")) + ",\n"
-           "  \"ranges\": " + ranges + ",\n"
-           "  \"fields\": " + fields +
-           (report.language ? ",\n  \"language\": " + LanguageJson(*report.language, "  ") : std::string()) +
+           "  \"formula\": " +
+           JsonString(report.formula) +
+           ",\n"
+           "  \"sql\": " +
+           JsonString(report.sql) +
+           ",\n"
+           "  \"accepted\": " +
+           (report.accepted ? JsonBool(*report.accepted) : std::string("null")) +
+           ",\n"
+           "  \"ranges\": " +
+           ranges +
+           ",\n"
+           "  \"fields\": " +
+           fields + (report.language ? ",\n  \"language\": " + LanguageJson(*report.language, "  ") : std::string()) +
            "\n"
            "}\n";
 }

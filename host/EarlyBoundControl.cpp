@@ -34,8 +34,7 @@ template <class Interface>
 void Check(HRESULT result, const char* call, Interface* object, const IID& iid)
 {
     if (FAILED(result))
-        throw ComponentError(std::string(call) + " failed: " + DescribeHResult(result) +
-                             ErrorDescription(object, iid));
+        throw ComponentError(std::string(call) + " failed: " + DescribeHResult(result) + ErrorDescription(object, iid));
 }
 
 class EarlyBoundField final : public FieldAccess {
@@ -240,7 +239,10 @@ private:
 
 }  // namespace
 
-const IID& EarlyBoundInterface() { return IID_IDualVQuarrin; }
+const IID& EarlyBoundInterface()
+{
+    return IID_IDualVQuarrin;
+}
 
 std::unique_ptr<ControlAccess> EarlyBoundControl(IUnknown* control)
 {

@@ -10,7 +10,10 @@
 namespace movrel::host {
 namespace {
 
-#define MOVREL_HRESULT_NAME(code) {code, #code}
+#define MOVREL_HRESULT_NAME(code)                                                                                      \
+    {                                                                                                                  \
+        code, #code                                                                                                    \
+    }
 
 const std::pair<HRESULT, const char*> kNames[] = {
     MOVREL_HRESULT_NAME(S_FALSE),

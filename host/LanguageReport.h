@@ -15,11 +15,11 @@ namespace movrel::host {
 inline constexpr LONG kFirstOperatorString = 10240;
 
 struct LanguageReport {
-    ULONG localeId = 0;                // the control's, all 32 bits
-    LONG resourceLanguage = 0;         // of the resources in use
-    std::u16string resourceModule;     // the module file; empty for the built-in English
-    std::u16string resourceDirectory;  // the temporary-directory hint; empty for none
-    std::u16string refusal;            // why a module was refused; empty for none
+    ULONG localeId = 0;                     // the control's, all 32 bits
+    LONG resourceLanguage = 0;              // of the resources in use
+    std::u16string resourceModule;          // the module file; empty for the built-in English
+    std::u16string resourceDirectory;       // the temporary-directory hint; empty for none
+    std::u16string refusal;                 // why a module was refused; empty for none
     std::vector<std::u16string> operators;  // strings 10240... up to the first missing one
 };
 

@@ -89,8 +89,7 @@ private:
         DISPID id = DISPID_UNKNOWN;
         const HRESULT result = m_object->GetIDsOfNames(IID_NULL, names, 1, kUserLocale, &id);
         if (FAILED(result))
-            throw ComponentError("IDispatch::GetIDsOfNames(" + Where(member) + ") failed: " +
-                                 DescribeHResult(result));
+            throw ComponentError("IDispatch::GetIDsOfNames(" + Where(member) + ") failed: " + DescribeHResult(result));
         return id;
     }
 
@@ -137,7 +136,10 @@ private:
     std::string m_kind;
 };
 
-OwnedVariant LongArgument(LONG value) { return OwnedVariant::Int32(value); }
+OwnedVariant LongArgument(LONG value)
+{
+    return OwnedVariant::Int32(value);
+}
 
 class LateBoundField final : public FieldAccess {
 public:
@@ -266,7 +268,10 @@ private:
 
 }  // namespace
 
-const IID& LateBoundInterface() { return IID_IDispatch; }
+const IID& LateBoundInterface()
+{
+    return IID_IDispatch;
+}
 
 std::unique_ptr<ControlAccess> LateBoundControl(IUnknown* control)
 {

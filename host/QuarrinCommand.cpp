@@ -70,8 +70,8 @@ ULONG ParseLocaleId(const std::string& text)
 {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
     const std::string digits = hex ? text.substr(2) : text;
-    const bool plain = !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") ==
-                                              std::string::npos;
+    const bool plain =
+        !digits.empty() && digits.find_first_not_of(hex ? "0123456789abcdefABCDEF" : "0123456789") == std::string::npos;
     errno = 0;
     const unsigned long long value = plain ? std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10) : 0;
     if (!plain || errno == ERANGE || value > 0xFFFFFFFFull)

@@ -27,14 +27,12 @@ constexpr std::int32_t kLastOperation = 18;
 
 [[noreturn]] void Refuse(const QString& place, const QString& problem)
 {
-    throw InputError((place.isEmpty() ? problem : place + QStringLiteral(": ") + problem)
-                         .toStdString());
+    throw InputError((place.isEmpty() ? problem : place + QStringLiteral(": ") + problem).toStdString());
 }
 
 std::u16string ToU16(const QString& text)
 {
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()),
-                          static_cast<std::size_t>(text.size()));
+    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
 }
 
 QString Quoted(const QString& text)
@@ -46,13 +44,20 @@ QString Quoted(const QString& text)
 QString Describe(const QJsonValue& value)
 {
     switch (value.type()) {
-    case QJsonValue::Null: return QStringLiteral("null");
-    case QJsonValue::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: return QString::number(value.toDouble(), 'g', 17);
-    case QJsonValue::String: return Quoted(value.toString());
-    case QJsonValue::Array: return QStringLiteral("an array");
-    case QJsonValue::Object: return QStringLiteral("an object");
-    default: return QStringLiteral("nothing");
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return QString::number(value.toDouble(), 'g', 17);
+    case QJsonValue::String:
+        return Quoted(value.toString());
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("nothing");
     }
 }
 
@@ -72,19 +77,18 @@ QString PositionOf(const QByteArray& json, int offset)
     return QStringLiteral("line %1, column %2").arg(line).arg(column);
 }
 
-void RefuseUnknownKeys(const QJsonObject& object, const QString& place,
-                       std::initializer_list<const char*> known)
+void RefuseUnknownKeys(const QJsonObject& object, const QString& place, std::initializer_list<const char*> known)
 {
     for (auto it = object.begin(); it != object.end(); ++it) {
-        const bool isKnown = std::any_of(known.begin(), known.end(), [&](const char* key) {
-            return it.key() == QLatin1String(key);
-        });
+        const bool isKnown =
+            std::any_of(known.begin(), known.end(), [&](const char* key) { return it.key() == QLatin1String(key); });
         if (!isKnown) {
             QStringList names;
             for (const char* key : known)
                 names << QString::fromLatin1(key);
-            Refuse(place, QStringLiteral("unknown key %1 (known: %2)")
-                              .arg(Quoted(it.key()), names.join(QStringLiteral(", "))));
+            Refuse(
+                place,
+                QStringLiteral("unknown key %1 (known: %2)").arg(Quoted(it.key()), names.join(QStringLiteral(", "))));
         }
     }
 }
@@ -99,8 +103,8 @@ QString Element(const QString& place, int index)
     return place + QStringLiteral("[%1]").arg(index);
 }
 
-std::int32_t ReadInteger(const QJsonValue& value, const QString& place, std::int64_t lowest,
-                         std::int64_t highest, const QString& meaning)
+std::int32_t ReadInteger(const QJsonValue& value, const QString& place, std::int64_t lowest, std::int64_t highest,
+                         const QString& meaning)
 {
     const auto expected = [&] {
         return QStringLiteral("expected %1 from %2 to %3, got %4")
@@ -152,8 +156,8 @@ QJsonObject ReadObject(const QJsonValue& value, const QString& place)
 // "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM:SS", a real date of the years 100 to 9999.
 DATE ReadDate(const QJsonValue& value, const QString& place)
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:T([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:T([0-9]{2}):([0-9]{2}):([0-9]{2}))?$"));
     const QString expected = QStringLiteral("expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, got %1");
     if (!value.isString())
         Refuse(place, expected.arg(Describe(value)));
@@ -172,28 +176,34 @@ DATE ReadDate(const QJsonValue& value, const QString& place)
     time.wSecond = part(6);
     DATE date = 0;
     if (!SystemTimeToVariantTime(&time, &date))
-        Refuse(place, QStringLiteral("%1 is not a date of the years 100 to 9999 (or not a valid time)")
-                          .arg(Describe(value)));
+        Refuse(place,
+               QStringLiteral("%1 is not a date of the years 100 to 9999 (or not a valid time)").arg(Describe(value)));
     return date;
 }
 
 // The browse value in the VARIANT type that fields of this public type take.
-BrowseValue ReadBrowseValue(const QJsonValue& value, std::int32_t type, const QString& place,
-                            const QString& fieldName)
+BrowseValue ReadBrowseValue(const QJsonValue& value, std::int32_t type, const QString& place, const QString& fieldName)
 {
     BrowseValue browse;
     switch (type) {
-    case 1: case 2: case 3: case 4: case 5: case 6:  // the integer types
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:  // the integer types
         browse.type = VT_I4;
         browse.integer = ReadInteger(value, place, kLongMin, kLongMax, QStringLiteral("an integer"));
         break;
-    case 7: case 8:  // number, currency
+    case 7:
+    case 8:  // number, currency
         if (!value.isDouble())
             Refuse(place, QStringLiteral("expected a number, got %1").arg(Describe(value)));
         browse.type = VT_R8;
         browse.number = value.toDouble();
         break;
-    case 10: case 16:  // date, date-time
+    case 10:
+    case 16:  // date, date-time
         browse.type = VT_DATE;
         browse.date = ReadDate(value, place);
         break;
@@ -221,19 +231,18 @@ ScenarioField ReadField(const QJsonValue& value, const QString& place)
     const QString name = ReadString(object.value(QLatin1String("name")), Member(place, "name"));
     field.name = ToU16(name);
     if (object.contains(QLatin1String("type")))
-        field.type = ReadInteger(object.value(QLatin1String("type")), Member(place, "type"),
-                                 kFirstFieldType, kLastFieldType,
-                                 QStringLiteral("a field type (VQFieldValueType)"));
+        field.type = ReadInteger(object.value(QLatin1String("type")), Member(place, "type"), kFirstFieldType,
+                                 kLastFieldType, QStringLiteral("a field type (VQFieldValueType)"));
     if (object.contains(QLatin1String("size")))
-        field.size = ReadInteger(object.value(QLatin1String("size")), Member(place, "size"), 0,
-                                 kLongMax, QStringLiteral("a size (nBytesInField)"));
+        field.size = ReadInteger(object.value(QLatin1String("size")), Member(place, "size"), 0, kLongMax,
+                                 QStringLiteral("a size (nBytesInField)"));
     if (object.contains(QLatin1String("values"))) {
         const QString valuesPlace = Member(place, "values");
         const QJsonArray values = ReadArray(object.value(QLatin1String("values")), valuesPlace);
         // A field without a type is of the unknown type, which takes no values.
         if (!field.type && !values.isEmpty())
-            Refuse(valuesPlace, QStringLiteral("field %1 has no \"type\", so it takes no browse values")
-                                    .arg(Quoted(name)));
+            Refuse(valuesPlace,
+                   QStringLiteral("field %1 has no \"type\", so it takes no browse values").arg(Quoted(name)));
         const std::int32_t type = field.type.value_or(kLastFieldType);
         for (int i = 0; i < values.size(); ++i)
             field.values.push_back(ReadBrowseValue(values[i], type, Element(valuesPlace, i), name));
@@ -247,8 +256,7 @@ ScenarioField ReadField(const QJsonValue& value, const QString& place)
     return field;
 }
 
-ScenarioRange ReadRange(const QJsonValue& value, const QString& place,
-                        const std::set<std::u16string>& fieldNames)
+ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std::set<std::u16string>& fieldNames)
 {
     const QJsonObject object = ReadObject(value, place);
     RefuseUnknownKeys(object, place, {"field", "operation", "selectWithinRange", "inclusive", "values"});
@@ -266,12 +274,12 @@ ScenarioRange ReadRange(const QJsonValue& value, const QString& place,
                    .arg(Quoted(field), known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
     }
     if (object.contains(QLatin1String("operation")))
-        range.operation = ReadInteger(object.value(QLatin1String("operation")), Member(place, "operation"),
-                                      kFirstOperation, kLastOperation,
-                                      QStringLiteral("an operation (VQSelectionOperation)"));
+        range.operation =
+            ReadInteger(object.value(QLatin1String("operation")), Member(place, "operation"), kFirstOperation,
+                        kLastOperation, QStringLiteral("an operation (VQSelectionOperation)"));
     if (object.contains(QLatin1String("selectWithinRange")))
-        range.selectWithinRange = ReadBool(object.value(QLatin1String("selectWithinRange")),
-                                           Member(place, "selectWithinRange"));
+        range.selectWithinRange =
+            ReadBool(object.value(QLatin1String("selectWithinRange")), Member(place, "selectWithinRange"));
     if (object.contains(QLatin1String("inclusive")))
         range.inclusive = ReadBool(object.value(QLatin1String("inclusive")), Member(place, "inclusive"));
     if (object.contains(QLatin1String("values"))) {
@@ -290,8 +298,8 @@ Scenario ParseScenario(const QByteArray& json)
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError)
-        Refuse(QString(), QStringLiteral("not valid JSON at %1: %2")
-                              .arg(PositionOf(json, error.offset), error.errorString()));
+        Refuse(QString(),
+               QStringLiteral("not valid JSON at %1: %2").arg(PositionOf(json, error.offset), error.errorString()));
     if (!document.isObject())
         Refuse(QString(), QStringLiteral("a scenario is a JSON object"));
     const QJsonObject top = document.object();

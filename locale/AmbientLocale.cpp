@@ -13,8 +13,8 @@ std::optional<uint32_t> QueryAmbientLocaleId(IDispatch* site)
     DISPPARAMS none{nullptr, nullptr, 0, 0};
     VARIANT answer;
     VariantInit(&answer);
-    HRESULT result = site->Invoke(DISPID_AMBIENT_LOCALEID, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &answer,
-                                  nullptr, nullptr);
+    HRESULT result =
+        site->Invoke(DISPID_AMBIENT_LOCALEID, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &answer, nullptr, nullptr);
     if (FAILED(result)) {
         VariantClear(&answer);
         return std::nullopt;

@@ -43,13 +43,17 @@ const TqlModule* OwnComponentModuleInstance()
     return &instance;
 }
 
-const TqlModule* ComponentModuleInstance() { return Current().load(); }
-
-ScopedComponentInstance::ScopedComponentInstance(const TqlModule* instance)
-    : m_previous(Current().exchange(instance))
+const TqlModule* ComponentModuleInstance()
 {
+    return Current().load();
 }
 
-ScopedComponentInstance::~ScopedComponentInstance() { Current().store(m_previous); }
+ScopedComponentInstance::ScopedComponentInstance(const TqlModule* instance) : m_previous(Current().exchange(instance))
+{}
+
+ScopedComponentInstance::~ScopedComponentInstance()
+{
+    Current().store(m_previous);
+}
 
 }  // namespace movrel::locale

@@ -26,7 +26,10 @@ ControlLanguage SetUpControlLanguage(std::optional<uint32_t> ambientLocaleId)
     return control;
 }
 
-ControlLanguage SetUpControlLanguage(IDispatch* site) { return SetUpControlLanguage(QueryAmbientLocaleId(site)); }
+ControlLanguage SetUpControlLanguage(IDispatch* site)
+{
+    return SetUpControlLanguage(QueryAmbientLocaleId(site));
+}
 
 bool ApplyAmbientLocale(ControlLanguage& control, std::optional<uint32_t> ambientLocaleId)
 {

@@ -46,10 +46,16 @@ LocaleLibrary& SystemLocaleLibrary()
     return library.Get();
 }
 
-LocaleLibrary& CurrentLocaleLibrary() { return *Current().load(); }
+LocaleLibrary& CurrentLocaleLibrary()
+{
+    return *Current().load();
+}
 
 ScopedLocaleLibrary::ScopedLocaleLibrary(LocaleLibrary& library) : m_previous(Current().exchange(&library)) {}
 
-ScopedLocaleLibrary::~ScopedLocaleLibrary() { Current().store(m_previous); }
+ScopedLocaleLibrary::~ScopedLocaleLibrary()
+{
+    Current().store(m_previous);
+}
 
 }  // namespace movrel::locale

@@ -106,7 +106,10 @@ void CloseResourceModules()
         resources::SetCurrentResources(nullptr);
 }
 
-bool ResourceModulesOpen() { return State().set.load() != nullptr; }
+bool ResourceModulesOpen()
+{
+    return State().set.load() != nullptr;
+}
 
 CurrentModuleInfo CurrentResourceModule()
 {

@@ -21,6 +21,9 @@ void SpinLock::Acquire()
     }
 }
 
-void SpinLock::Release() { m_word.exchange(0, std::memory_order_release); }
+void SpinLock::Release()
+{
+    m_word.exchange(0, std::memory_order_release);
+}
 
 }  // namespace movrel::locale

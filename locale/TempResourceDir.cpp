@@ -45,7 +45,10 @@ std::u16string UserTemporaryDirectory()
     return directory;
 }
 
-bool FindTempResourceDir(ControlLanguage& control) { return FindTempResourceDir(control, ::geteuid()); }
+bool FindTempResourceDir(ControlLanguage& control)
+{
+    return FindTempResourceDir(control, ::geteuid());
+}
 
 bool FindTempResourceDir(ControlLanguage& control, uid_t owner)
 {

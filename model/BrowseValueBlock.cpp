@@ -94,4 +94,4 @@ std::optional<std::u16string_view> BrowseValueBlock::ReadText(FieldTypeCode read
     return std::u16string_view(std::get<std::u16string>(m_storage));
 }
 
-} // namespace movrel
+}  // namespace movrel

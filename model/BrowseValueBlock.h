@@ -44,17 +44,16 @@ public:
 
     // Each reader gives a value only when readType is the stored type and
     // that type has the reader's form.
-    std::optional<std::uint8_t> ReadByte(FieldTypeCode readType) const;     // 0, 1
-    std::optional<std::uint16_t> ReadWord(FieldTypeCode readType) const;    // 2, 3
-    std::optional<std::int32_t> ReadInt32(FieldTypeCode readType) const;    // 4, 5
-    std::optional<double> ReadDouble(FieldTypeCode readType) const;         // 6, 7
-    std::optional<std::int32_t> ReadDayNumber(FieldTypeCode readType) const;  // 9
-    std::optional<DateTimeStamp> ReadDateTime(FieldTypeCode readType) const;  // 15
+    std::optional<std::uint8_t> ReadByte(FieldTypeCode readType) const;         // 0, 1
+    std::optional<std::uint16_t> ReadWord(FieldTypeCode readType) const;        // 2, 3
+    std::optional<std::int32_t> ReadInt32(FieldTypeCode readType) const;        // 4, 5
+    std::optional<double> ReadDouble(FieldTypeCode readType) const;             // 6, 7
+    std::optional<std::int32_t> ReadDayNumber(FieldTypeCode readType) const;    // 9
+    std::optional<DateTimeStamp> ReadDateTime(FieldTypeCode readType) const;    // 15
     std::optional<std::u16string_view> ReadText(FieldTypeCode readType) const;  // 11
 
 private:
-    using Storage = std::variant<std::uint8_t, std::uint16_t, std::int32_t, double, DateTimeStamp,
-                                 std::u16string>;
+    using Storage = std::variant<std::uint8_t, std::uint16_t, std::int32_t, double, DateTimeStamp, std::u16string>;
 
     BrowseValueBlock(FieldTypeCode type, Storage storage) : m_nType(type), m_storage(std::move(storage)) {}
 
@@ -65,4 +64,4 @@ private:
     Storage m_storage;
 };
 
-} // namespace movrel
+}  // namespace movrel

@@ -5,7 +5,10 @@ namespace movrel {
 namespace {
 
 // The integer part of a double, truncated toward zero.
-std::int64_t Trunc(double value) { return static_cast<std::int64_t>(value); }
+std::int64_t Trunc(double value)
+{
+    return static_cast<std::int64_t>(value);
+}
 
 bool IsLeapYear(std::int32_t year)
 {
@@ -27,7 +30,7 @@ constexpr std::int64_t kGregorianStart = 15821015;
 // Julian Day Number (plus one) of the first Gregorian day.
 constexpr std::int64_t kGregorianStartJdn = 2299161;
 
-} // namespace
+}  // namespace
 
 std::int32_t DayNumberFromDate(std::int16_t year, std::uint16_t month, std::uint16_t day)
 {
@@ -45,9 +48,8 @@ std::int32_t DayNumberFromDate(std::int16_t year, std::uint16_t month, std::uint
         const std::int64_t century = Trunc(static_cast<double>(y) / 100.0);
         correction = 2 - century + century / 4;
     }
-    return static_cast<std::int32_t>(Trunc(365.25 * static_cast<double>(y))
-                                     + Trunc(30.6001 * static_cast<double>(m + 1)) + day + 1720994
-                                     + correction);
+    return static_cast<std::int32_t>(Trunc(365.25 * static_cast<double>(y)) +
+                                     Trunc(30.6001 * static_cast<double>(m + 1)) + day + 1720994 + correction);
 }
 
 CalendarDate DateFromDayNumber(std::int32_t dayNumber)
@@ -82,4 +84,4 @@ TimeOfDay TimeFromSeconds(std::int32_t seconds)
                      static_cast<std::uint16_t>(seconds - minutes * 60)};
 }
 
-} // namespace movrel
+}  // namespace movrel

@@ -43,4 +43,4 @@ std::int32_t SecondsFromTime(std::uint16_t hour, std::uint16_t minute, std::uint
 // Hours, minutes and seconds of a count of seconds since midnight.
 TimeOfDay TimeFromSeconds(std::int32_t seconds);
 
-} // namespace movrel
+}  // namespace movrel

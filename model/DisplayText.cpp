@@ -43,9 +43,8 @@ void RoundToSignificantDigits(FixedPointDigits& number)
     ++number.decimalPoint;
 }
 
-std::u16string PlainDateTimeText(std::int16_t year, std::uint16_t month, std::uint16_t day,
-                                 std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                                 bool withTime)
+std::u16string PlainDateTimeText(std::int16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
+                                 std::uint16_t minute, std::uint16_t second, bool withTime)
 {
     std::u16string text = Decimal(year) + u", " + Decimal(month) + u", " + Decimal(day);
     if (withTime)
@@ -103,7 +102,7 @@ std::optional<std::u16string> DisplayTextOf(FieldTypeCode code, const BrowseValu
     }
 }
 
-} // namespace
+}  // namespace
 
 std::string PlainNumberTextFromDigits(FixedPointDigits number)
 {
@@ -146,9 +145,8 @@ std::u16string FormatNumberText(double value, bool currency)
     return formatted ? *formatted : Widened(plain);
 }
 
-std::u16string FormatDateTimeText(std::int16_t year, std::uint16_t month, std::uint16_t day,
-                                  std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                                  bool withTime)
+std::u16string FormatDateTimeText(std::int16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
+                                  std::uint16_t minute, std::uint16_t second, bool withTime)
 {
     const auto date = platform::FormatLocaleShortDate(year, month, day);
     const auto time = withTime ? platform::FormatLocaleTime(hour, minute, second) : std::nullopt;
@@ -165,4 +163,4 @@ void FormatFieldValue(FieldTypeCode code, const BrowseValueBlock* block, std::u1
         text = std::move(*display);
 }
 
-} // namespace movrel
+}  // namespace movrel

@@ -32,13 +32,12 @@ std::u16string FormatNumberText(double value, bool currency);
 // that does not exist, an hour of 24 or more), the text is the plain numbers
 // instead, the same form as the null texts: "2004, 2, 30" or
 // "2004, 1, 31, 25, 0, 0".
-std::u16string FormatDateTimeText(std::int16_t year, std::uint16_t month, std::uint16_t day,
-                                  std::uint16_t hour, std::uint16_t minute, std::uint16_t second,
-                                  bool withTime);
+std::u16string FormatDateTimeText(std::int16_t year, std::uint16_t month, std::uint16_t day, std::uint16_t hour,
+                                  std::uint16_t minute, std::uint16_t second, bool withTime);
 
 // Writes the display text of `block` read as type `code` into `text`. Types
 // without a display form, a missing block and a block stored for another type
 // leave `text` as it was, so callers start from an empty text.
 void FormatFieldValue(FieldTypeCode code, const BrowseValueBlock* block, std::u16string& text);
 
-} // namespace movrel
+}  // namespace movrel

@@ -22,4 +22,4 @@ const BrowseValueBlock* FieldDefinition::BrowseValueAt(std::int32_t index) const
     return &m_browseValues[static_cast<std::size_t>(index)];
 }
 
-} // namespace movrel
+}  // namespace movrel

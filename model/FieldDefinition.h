@@ -44,4 +44,4 @@ private:
     std::vector<BrowseValueBlock> m_browseValues;
 };
 
-} // namespace movrel
+}  // namespace movrel

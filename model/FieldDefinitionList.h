@@ -34,4 +34,4 @@ public:
     }
 };
 
-} // namespace movrel
+}  // namespace movrel

@@ -9,10 +9,12 @@ FieldRange::FieldRange() : m_values(0, 0) {}
 FieldRange::FieldRange(FieldDefinition* field, OperationCode operation, Bool16 selectWithinRange, Bool16 inclusive)
     : m_pField(field), m_nOperation(operation), m_bSelectWithinRange(selectWithinRange), m_bInclusive(inclusive),
       m_values(0, 0)
-{
-}
+{}
 
-FieldRange::~FieldRange() { m_values.DeleteAll(); }
+FieldRange::~FieldRange()
+{
+    m_values.DeleteAll();
+}
 
 std::int32_t FieldRange::AddValue(std::u16string_view text)
 {
@@ -28,6 +30,9 @@ void FieldRange::DeleteValueAt(std::int32_t index)
         m_values.DeleteAt(index);
 }
 
-void FieldRange::DeleteAllValues() { m_values.DeleteAll(); }
+void FieldRange::DeleteAllValues()
+{
+    m_values.DeleteAll();
+}
 
-} // namespace movrel
+}  // namespace movrel

@@ -70,4 +70,4 @@ private:
     OrderedCltn m_values;
 };
 
-} // namespace movrel
+}  // namespace movrel

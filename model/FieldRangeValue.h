@@ -20,4 +20,4 @@ private:
     const std::u16string m_strText;
 };
 
-} // namespace movrel
+}  // namespace movrel

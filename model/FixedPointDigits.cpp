@@ -9,8 +9,8 @@ FixedPointDigits FixedPointDigitsOf(double value, int decimals)
 {
     // The largest double has 309 digits before the point.
     char buffer[400];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                       std::chars_format::fixed, decimals);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed, decimals);
     const std::string fixed(buffer, written.ptr);
     const std::size_t point = fixed.find('.');
     const std::string integer = fixed.substr(0, point);
@@ -35,4 +35,4 @@ FixedPointDigits FixedPointDigitsOf(double value, int decimals)
     return result;
 }
 
-} // namespace movrel
+}  // namespace movrel

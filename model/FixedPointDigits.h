@@ -18,4 +18,4 @@ struct FixedPointDigits {
 // tiny value shows the same text as zero. A finite value is required.
 FixedPointDigits FixedPointDigitsOf(double value, int decimals);
 
-} // namespace movrel
+}  // namespace movrel

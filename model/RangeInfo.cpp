@@ -4,7 +4,10 @@ namespace movrel {
 
 RangeInfo::RangeInfo() : m_ranges(0, 0) {}
 
-RangeInfo::~RangeInfo() { m_ranges.DeleteAll(); }
+RangeInfo::~RangeInfo()
+{
+    m_ranges.DeleteAll();
+}
 
 FieldRange* RangeInfo::GetAt(std::int32_t index) const
 {
@@ -15,7 +18,10 @@ FieldRange* RangeInfo::GetAt(std::int32_t index) const
     return static_cast<FieldRange*>(m_ranges.GetData()[index]);
 }
 
-std::int32_t RangeInfo::GetSize() const { return m_ranges.GetSize(); }
+std::int32_t RangeInfo::GetSize() const
+{
+    return m_ranges.GetSize();
+}
 
 void RangeInfo::Add(FieldRange* range)
 {
@@ -29,11 +35,20 @@ void RangeInfo::InsertAt(FieldRange* range, std::int32_t index)
         m_ranges.InsertAt(range, index);
 }
 
-void RangeInfo::Remove(FieldRange* range) { m_ranges.Remove(range, kFalse16); }
+void RangeInfo::Remove(FieldRange* range)
+{
+    m_ranges.Remove(range, kFalse16);
+}
 
-void RangeInfo::RemoveAt(std::int32_t index) { m_ranges.RemoveAt(index); }
+void RangeInfo::RemoveAt(std::int32_t index)
+{
+    m_ranges.RemoveAt(index);
+}
 
-void RangeInfo::DeleteAll() { m_ranges.DeleteAll(); }
+void RangeInfo::DeleteAll()
+{
+    m_ranges.DeleteAll();
+}
 
 void RangeInfo::ForgetField(const FieldDefinition* field)
 {
@@ -50,4 +65,4 @@ void RangeInfo::ForgetAllFields()
         GetAt(i)->SetField(nullptr);
 }
 
-} // namespace movrel
+}  // namespace movrel

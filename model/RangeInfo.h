@@ -47,4 +47,4 @@ private:
     OrderedCltn m_ranges;
 };
 
-} // namespace movrel
+}  // namespace movrel

@@ -49,7 +49,7 @@ inline constexpr OperationCode kNotStartWith = 14;
 inline constexpr OperationCode kLike = 15;
 inline constexpr OperationCode kNotLike = 16;
 inline constexpr OperationCode kExpression = 17;
-} // namespace opcode
+}  // namespace opcode
 
 // Public value - 1 and internal code + 1, wrapping at the ends of the 32-bit
 // range instead of overflowing.
@@ -63,4 +63,4 @@ constexpr std::int32_t PublicFromOperation(OperationCode code)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(code) + 1u);
 }
 
-} // namespace movrel
+}  // namespace movrel

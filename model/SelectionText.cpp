@@ -21,24 +21,24 @@ struct OperationText {
 
 // Indexed by internal operation code 0..17; code 0 never gets this far.
 constexpr OperationText kOperations[] = {
-    {u"", ValuePart::None, false},                  // 0 any value
-    {u" = ", ValuePart::First, false},              // 1 equal
-    {u" <> ", ValuePart::First, false},             // 2 not equal
-    {u" < ", ValuePart::First, false},              // 3 less than
-    {u" >= ", ValuePart::First, false},             // 4 not less than
-    {u" > ", ValuePart::First, false},              // 5 greater than
-    {u" <= ", ValuePart::First, false},             // 6 not greater than
-    {u" IN ", ValuePart::Pair, false},              // 7 in range
-    {u" IN ", ValuePart::Pair, true},               // 8 not in range
-    {u" IN ", ValuePart::List, false},              // 9 one of
-    {u" IN ", ValuePart::List, true},               // 10 not one of
-    {u"", ValuePart::None, false},                  // 11 in period
-    {u"", ValuePart::None, false},                  // 12 not in period
-    {u" STARTSWITH ", ValuePart::List, false},      // 13 starts with
-    {u" STARTSWITH ", ValuePart::List, true},       // 14 does not start with
-    {u" LIKE ", ValuePart::List, false},            // 15 like
-    {u" LIKE ", ValuePart::List, true},             // 16 not like
-    {u"", ValuePart::Expression, false},            // 17 formula expression
+    {u"", ValuePart::None, false},              // 0 any value
+    {u" = ", ValuePart::First, false},          // 1 equal
+    {u" <> ", ValuePart::First, false},         // 2 not equal
+    {u" < ", ValuePart::First, false},          // 3 less than
+    {u" >= ", ValuePart::First, false},         // 4 not less than
+    {u" > ", ValuePart::First, false},          // 5 greater than
+    {u" <= ", ValuePart::First, false},         // 6 not greater than
+    {u" IN ", ValuePart::Pair, false},          // 7 in range
+    {u" IN ", ValuePart::Pair, true},           // 8 not in range
+    {u" IN ", ValuePart::List, false},          // 9 one of
+    {u" IN ", ValuePart::List, true},           // 10 not one of
+    {u"", ValuePart::None, false},              // 11 in period
+    {u"", ValuePart::None, false},              // 12 not in period
+    {u" STARTSWITH ", ValuePart::List, false},  // 13 starts with
+    {u" STARTSWITH ", ValuePart::List, true},   // 14 does not start with
+    {u" LIKE ", ValuePart::List, false},        // 15 like
+    {u" LIKE ", ValuePart::List, true},         // 16 not like
+    {u"", ValuePart::Expression, false},        // 17 formula expression
 };
 
 constexpr OperationText kFieldAlone{u"", ValuePart::None, false};
@@ -61,8 +61,14 @@ constexpr std::u16string_view kDateOpen = u"DATE (";
 constexpr std::u16string_view kDateTimeOpen = u"DATETIME (";
 constexpr char16_t kQuote = u'"';
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsSign(char16_t c) { return c == u'+' || c == u'-'; }
+bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+bool IsSign(char16_t c)
+{
+    return c == u'+' || c == u'-';
+}
 
 // Classes of the ASCII characters, for the scans that run once per value.
 enum : std::uint8_t {
@@ -93,7 +99,10 @@ struct AsciiClasses {
 
 constexpr AsciiClasses kAscii;
 
-bool HasClass(char16_t c, std::uint8_t classes) { return c < 128 && (kAscii.of[c] & classes) != 0; }
+bool HasClass(char16_t c, std::uint8_t classes)
+{
+    return c < 128 && (kAscii.of[c] & classes) != 0;
+}
 
 std::size_t SkipDigits(std::u16string_view s, std::size_t i)
 {
@@ -146,11 +155,13 @@ bool IsPlainToken(std::u16string_view s)
 // the text, so they could end a date literal as well as a parenthesis can.
 bool StartsAComment(char16_t c, char16_t next)
 {
-    return (c == u'-' && next == u'-') || (c == u'/' && (next == u'/' || next == u'*'))
-           || (c == u'*' && next == u'/');
+    return (c == u'-' && next == u'-') || (c == u'/' && (next == u'/' || next == u'*')) || (c == u'*' && next == u'/');
 }
 
-bool IsLineBreak(char16_t c) { return c == u'\u0085' || c == u'\u2028' || c == u'\u2029'; }
+bool IsLineBreak(char16_t c)
+{
+    return c == u'\u0085' || c == u'\u2028' || c == u'\u2029';
+}
 
 bool IsSafeDateText(std::u16string_view s)
 {
@@ -275,7 +286,7 @@ void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view 
     }
 }
 
-} // namespace
+}  // namespace
 
 void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
 {
@@ -353,11 +364,15 @@ const FieldRange* ConstrainingRange(const RangeInfo& ranges, std::int32_t index)
 std::int32_t UsedValueCount(const FieldRange& range)
 {
     switch (TextOf(range.Operation()).values) {
-    case ValuePart::None: return 0;
+    case ValuePart::None:
+        return 0;
     case ValuePart::First:
-    case ValuePart::Expression: return 1;
-    case ValuePart::Pair: return 2;
-    case ValuePart::List: return range.ValueCount();
+    case ValuePart::Expression:
+        return 1;
+    case ValuePart::Pair:
+        return 2;
+    case ValuePart::List:
+        return range.ValueCount();
     }
     return 0;
 }
@@ -369,15 +384,15 @@ std::int32_t UsedValueCount(const FieldRange& range)
 // grows, and a clause that turns out longer grows it as usual.
 void ReserveForClause(std::u16string& text, const FieldRange& range)
 {
-    constexpr std::size_t kClauseParts = 24;  // separator, braces, operator, negation, list marks
-    constexpr std::size_t kTypicalValue = 20; // with its quotes, DATE ( ) or decimals, separator
-    const std::size_t needed = text.size() + kClauseParts + range.Field()->Name().size()
-                               + static_cast<std::size_t>(UsedValueCount(range)) * kTypicalValue;
+    constexpr std::size_t kClauseParts = 24;   // separator, braces, operator, negation, list marks
+    constexpr std::size_t kTypicalValue = 20;  // with its quotes, DATE ( ) or decimals, separator
+    const std::size_t needed = text.size() + kClauseParts + range.Field()->Name().size() +
+                               static_cast<std::size_t>(UsedValueCount(range)) * kTypicalValue;
     if (needed > text.capacity())
         text.reserve(std::max(needed, 2 * text.capacity()));
 }
 
-} // namespace
+}  // namespace
 
 void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std::u16string& text)
 {
@@ -405,4 +420,4 @@ std::u16string BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFo
     return text;
 }
 
-} // namespace movrel
+}  // namespace movrel

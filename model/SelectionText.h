@@ -53,4 +53,4 @@ void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_
 void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std::u16string& text);
 std::u16string BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat);
 
-} // namespace movrel
+}  // namespace movrel

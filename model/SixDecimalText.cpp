@@ -11,7 +11,10 @@ namespace {
 constexpr int kDecimals = 6;
 constexpr std::uint64_t kScale = 1000000;  // 10^kDecimals
 
-char16_t Digit(std::uint32_t value) { return static_cast<char16_t>(u'0' + value); }
+char16_t Digit(std::uint32_t value)
+{
+    return static_cast<char16_t>(u'0' + value);
+}
 
 // Amounts in a selection text are nearly always below 2^31. For those the
 // value is mantissa / 2^shift exactly, so the six-decimal figure is
@@ -31,7 +34,7 @@ bool AppendBelowTwoToThe31(std::u16string& out, double value)
     std::uint64_t units = 0;  // the value times 10^6, rounded
     if (biasedExponent != 0) {
         const int shift = 1075 - biasedExponent;  // value = mantissa / 2^shift
-        if (shift < 22 || shift > 120)              // |value| >= 2^31, or below 2^-68
+        if (shift < 22 || shift > 120)            // |value| >= 2^31, or below 2^-68
             return false;
         const Wide scaled = Wide{fraction | (std::uint64_t{1} << 52)} * kScale;
         units = static_cast<std::uint64_t>(scaled >> shift);
@@ -74,7 +77,7 @@ bool AppendBelowTwoToThe31(std::u16string& out, double value)
 #endif
 }
 
-} // namespace
+}  // namespace
 
 void AppendSixDecimals(std::u16string& out, double value)
 {
@@ -87,4 +90,4 @@ void AppendSixDecimals(std::u16string& out, double value)
         out.append(digits, written.ptr);
 }
 
-} // namespace movrel
+}  // namespace movrel

@@ -10,4 +10,4 @@ namespace movrel {
 // Appends the text of a finite value.
 void AppendSixDecimals(std::u16string& out, double value);
 
-} // namespace movrel
+}  // namespace movrel

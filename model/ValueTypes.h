@@ -58,7 +58,7 @@ inline constexpr FieldTypeCode kPicture = 22;
 inline constexpr FieldTypeCode kOle = 23;
 inline constexpr FieldTypeCode kChart = 24;
 inline constexpr FieldTypeCode kUnknown = 255;
-} // namespace typecode
+}  // namespace typecode
 
 // Public to internal: 1..16 -> 0..15, 17..21 -> 20..24, anything else -> 255.
 constexpr FieldTypeCode InternalTypeFromPublic(std::int32_t publicValue)
@@ -80,4 +80,4 @@ constexpr VQFieldValueType PublicTypeFromInternal(FieldTypeCode code)
     return vqUnknownField;
 }
 
-} // namespace movrel
+}  // namespace movrel

@@ -45,8 +45,7 @@ const ModuleExit g_moduleExit;
 // The file this code was loaded from, as the registry must record it.
 std::string OwnModuleFile()
 {
-    const auto path = movrel::platform::ModuleFileContaining(
-        reinterpret_cast<const void*>(&DllRegisterServer));
+    const auto path = movrel::platform::ModuleFileContaining(reinterpret_cast<const void*>(&DllRegisterServer));
     return path ? *path : std::string();
 }
 
@@ -68,8 +67,7 @@ extern "C" {
 
 HRESULT DllRegisterServer()
 {
-    return Guarded(SELFREG_E_TYPELIB,
-                   [] { return movrel::module::RegisterModuleServer(OwnModuleFile()); });
+    return Guarded(SELFREG_E_TYPELIB, [] { return movrel::module::RegisterModuleServer(OwnModuleFile()); });
 }
 
 HRESULT DllUnregisterServer()

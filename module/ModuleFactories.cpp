@@ -9,15 +9,14 @@ namespace movrel::module {
 
 ModuleClassFactory& ControlFactory()
 {
-    static ModuleClassFactory factory(CLSID_VQuarrin, kControlProgId, &CreateVQuarrinControl,
-                                      &UpdateControlRegistry);
+    static ModuleClassFactory factory(CLSID_VQuarrin, kControlProgId, &CreateVQuarrinControl, &UpdateControlRegistry);
     return factory;
 }
 
 ModuleClassFactory& PropertyPageFactory()
 {
-    static ModuleClassFactory factory(CLSID_VQuarrinPropPage, kPropertyPageProgId,
-                                      &CreateVQuarrinPropPage, &UpdatePropertyPageRegistry);
+    static ModuleClassFactory factory(CLSID_VQuarrinPropPage, kPropertyPageProgId, &CreateVQuarrinPropPage,
+                                      &UpdatePropertyPageRegistry);
     return factory;
 }
 

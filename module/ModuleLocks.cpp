@@ -36,9 +36,15 @@ HRESULT UnlockModule()
     return DecrementIfPositive(g_locks, &after) ? S_OK : E_UNEXPECTED;
 }
 
-long ModuleLockCount() { return g_locks.load(); }
+long ModuleLockCount()
+{
+    return g_locks.load();
+}
 
-long AddFactoryReference() { return ++g_factoryReferences; }
+long AddFactoryReference()
+{
+    return ++g_factoryReferences;
+}
 
 long ReleaseFactoryReference()
 {
@@ -46,12 +52,14 @@ long ReleaseFactoryReference()
     return DecrementIfPositive(g_factoryReferences, &after) ? after : 0;
 }
 
-long FactoryReferenceCount() { return g_factoryReferences.load(); }
+long FactoryReferenceCount()
+{
+    return g_factoryReferences.load();
+}
 
 HRESULT CanUnloadModule()
 {
-    const bool unused = movrel::LiveObjectCount() == 0 && g_locks.load() == 0 &&
-                        g_factoryReferences.load() == 0;
+    const bool unused = movrel::LiveObjectCount() == 0 && g_locks.load() == 0 && g_factoryReferences.load() == 0;
     return unused ? S_OK : S_FALSE;
 }
 

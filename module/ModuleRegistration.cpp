@@ -33,8 +33,14 @@ const movrel::typelib::LibraryAttributes& TypeLibrary()
     return movrel::typelib::MovrelTypeLibrary().library;
 }
 
-WORD MajorVersion() { return static_cast<WORD>(TypeLibrary().majorVersion); }
-WORD MinorVersion() { return static_cast<WORD>(TypeLibrary().minorVersion); }
+WORD MajorVersion()
+{
+    return static_cast<WORD>(TypeLibrary().majorVersion);
+}
+WORD MinorVersion()
+{
+    return static_cast<WORD>(TypeLibrary().minorVersion);
+}
 
 // The library flags as the registry records them.
 ULONG LibraryFlags(const movrel::typelib::LibraryAttributes& library)
@@ -56,8 +62,7 @@ std::u16string Utf16(const std::string& utf8)
     return QString::fromStdString(utf8).toStdU16String();
 }
 
-constexpr std::array<CATID, 2> kControlCategories{CATID_SafeForScripting,
-                                                  CATID_SafeForInitializing};
+constexpr std::array<CATID, 2> kControlCategories{CATID_SafeForScripting, CATID_SafeForInitializing};
 
 // The type name from the current resource module; the built-in text should a
 // module lack it (a checked module never does).
@@ -75,9 +80,8 @@ using CategoryCall = HRESULT (ICatRegister::*)(REFCLSID, ULONG, CATID[]);
 bool UpdateControlCategory(CategoryCall call, CATID category)
 {
     ICatRegister* manager = nullptr;
-    const HRESULT created = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr,
-                                             CLSCTX_INPROC_SERVER, IID_ICatRegister,
-                                             reinterpret_cast<void**>(&manager));
+    const HRESULT created = CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                             IID_ICatRegister, reinterpret_cast<void**>(&manager));
     if (FAILED(created) || !manager)
         return false;
     (manager->*call)(CLSID_VQuarrin, 1, &category);
@@ -99,8 +103,7 @@ bool UpdateAllFactories(bool doRegister, const std::string& modulePath)
 {
     bool allDone = true;
     for (ModuleClassFactory* factory : ModuleFactories())
-        allDone = Succeeds([&] { return factory->UpdateRegistry(doRegister, modulePath); }) &&
-                  allDone;
+        allDone = Succeeds([&] { return factory->UpdateRegistry(doRegister, modulePath); }) && allDone;
     return allDone;
 }
 
@@ -114,8 +117,7 @@ bool UpdateControlRegistry(bool doRegister, const std::string& modulePath)
     movrel::platform::ControlClassDescription control;
     control.classId = CLSID_VQuarrin;
     control.progId = kControlProgId;
-    control.typeName = TypeNameString(movrel::resources::StringId::kControlTypeName,
-                                      u"VQuarrin Control");
+    control.typeName = TypeNameString(movrel::resources::StringId::kControlTypeName, u"VQuarrin Control");
     control.toolboxBitmapId = movrel::resources::BitmapId::kToolbox;
     control.registrationFlags = movrel::platform::kRegisterApartmentThreading;
     control.miscStatus = kControlMiscStatus;
@@ -132,18 +134,15 @@ bool UpdatePropertyPageRegistry(bool doRegister, const std::string& modulePath)
         return movrel::platform::UnregisterClass(CLSID_VQuarrinPropPage);
     return movrel::platform::RegisterPropertyPageClass(
         CLSID_VQuarrinPropPage,
-        TypeNameString(movrel::resources::StringId::kPropertyPageTypeName,
-                       u"VQuarrin Property Page"),
-        modulePath);
+        TypeNameString(movrel::resources::StringId::kPropertyPageTypeName, u"VQuarrin Property Page"), modulePath);
 }
 
 HRESULT RegisterModuleServer(const std::string& modulePath)
 {
     const bool libraryRegistered = Succeeds([&] {
         const movrel::typelib::LibraryAttributes& library = TypeLibrary();
-        return movrel::platform::RegisterTypeLibrary(library.uuid, MajorVersion(), MinorVersion(),
-                                                     library.lcid, Utf16(library.helpString),
-                                                     modulePath, LibraryFlags(library));
+        return movrel::platform::RegisterTypeLibrary(library.uuid, MajorVersion(), MinorVersion(), library.lcid,
+                                                     Utf16(library.helpString), modulePath, LibraryFlags(library));
     });
     if (!libraryRegistered)
         return SELFREG_E_TYPELIB;
@@ -156,10 +155,8 @@ HRESULT RegisterModuleServer(const std::string& modulePath)
 HRESULT UnregisterModuleServer()
 {
     UpdateControlCategories(&ICatRegister::UnRegisterClassImplCategories);
-    const bool libraryUnregistered = Succeeds([] {
-        return movrel::platform::UnregisterTypeLibrary(TypeLibrary().uuid, MajorVersion(),
-                                                       MinorVersion(), 0);
-    });
+    const bool libraryUnregistered = Succeeds(
+        [] { return movrel::platform::UnregisterTypeLibrary(TypeLibrary().uuid, MajorVersion(), MinorVersion(), 0); });
     if (!libraryUnregistered)
         return SELFREG_E_TYPELIB;
     if (!UpdateAllFactories(false, {}))

@@ -50,13 +50,15 @@ void SetCurrentResources(ResourceModulePtr module)
     CurrentSlot() = std::move(module);
 }
 
-ScopedCurrentResources::ScopedCurrentResources(ResourceModulePtr module)
-    : m_previous(CurrentResources())
+ScopedCurrentResources::ScopedCurrentResources(ResourceModulePtr module) : m_previous(CurrentResources())
 {
     SetCurrentResources(std::move(module));
 }
 
-ScopedCurrentResources::~ScopedCurrentResources() { SetCurrentResources(std::move(m_previous)); }
+ScopedCurrentResources::~ScopedCurrentResources()
+{
+    SetCurrentResources(std::move(m_previous));
+}
 
 std::optional<std::u16string> LoadString(int id)
 {

@@ -18,12 +18,12 @@ constexpr int32_t kTypeCurrency = 8195;
 constexpr int32_t kTypeDate = 8196;
 // Operator labels: read from the first id on until an id has no string; the
 // block's last entry equals kFormulaMarker and is not shown.
-constexpr int32_t kOperatorListFirst = 10240;        // every type but strings
+constexpr int32_t kOperatorListFirst = 10240;  // every type but strings
 constexpr int32_t kOperatorListMarker = 10251;
 constexpr int32_t kStringOperatorListFirst = 10288;  // string fields
 constexpr int32_t kStringOperatorListMarker = 10303;
-constexpr int32_t kNewTab = 10324;                   // "<New>"
-constexpr int32_t kFormulaMarker = 10325;            // "formula:"
+constexpr int32_t kNewTab = 10324;         // "<New>"
+constexpr int32_t kFormulaMarker = 10325;  // "formula:"
 }  // namespace StringId
 
 namespace DialogId {

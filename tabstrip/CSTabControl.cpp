@@ -71,7 +71,7 @@ void CSTabControl::RequireValidIndex(int index, const char* operation) const
 {
     if (!IsValidIndex(index))
         throw InvalidArgumentFailure(std::string("CSTabControl::") + operation + ": tab index " +
-                                   std::to_string(index) + " outside 0.." + std::to_string(GetTabCount() - 1));
+                                     std::to_string(index) + " outside 0.." + std::to_string(GetTabCount() - 1));
 }
 
 void CSTabControl::AddTab(const QString& text)
@@ -86,7 +86,7 @@ bool CSTabControl::InsertTab(int index, const QString& text)
 {
     if (index < 0 || index > GetTabCount())
         throw InvalidArgumentFailure("CSTabControl::InsertTab: position " + std::to_string(index) + " outside 0.." +
-                                   std::to_string(GetTabCount()));
+                                     std::to_string(GetTabCount()));
     try {
         m_tabs.insert(m_tabs.begin() + index, std::make_unique<CSTabItem>(text));
     } catch (const std::bad_alloc&) {
@@ -270,8 +270,7 @@ void CSTabControl::EnsureTabVisible(int index)
     // Stepping one tab at a time until the tab is fully shown, computed
     // without laying out at every step.
     MeasuredWidths();
-    const int first =
-        m_extents.FirstTabShowing(index, m_nFirstTab, IsTabVisible(index, true), width(), m_cxScrollCell);
+    const int first = m_extents.FirstTabShowing(index, m_nFirstTab, IsTabVisible(index, true), width(), m_cxScrollCell);
     if (first != m_nFirstTab) {
         RecalcLayout(first);
         update();

@@ -41,8 +41,7 @@ void CSTabItem::Draw(QPainter& painter, const QPalette& palette, const QFont* fo
     painter.restore();
 }
 
-void CSTabItem::DrawOutline(QPainter& painter, const QPalette& palette, const TabRect& r,
-                            bool shortened) const
+void CSTabItem::DrawOutline(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const
 {
     // Left edge, a bevelled top-left corner and the top edge.
     PaintPolyline(painter,

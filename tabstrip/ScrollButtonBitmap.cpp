@@ -8,9 +8,7 @@ namespace movrel {
 
 ScrollBitmapLoader DefaultScrollBitmapLoader()
 {
-    return [](const QPalette& palette) {
-        return resources::LoadBitmap(resources::BitmapId::kScrollButtons, palette);
-    };
+    return [](const QPalette& palette) { return resources::LoadBitmap(resources::BitmapId::kScrollButtons, palette); };
 }
 
 int ChooseScrollButtonCell(bool firstTabFullyShown, bool lastTabFullyShown, int pressed, bool pressedOff)

@@ -68,8 +68,8 @@ int ScrollLimit(int clientRight, int scrollCellWidth)
     return clientRight - scrollCellWidth / 3 - scrollCellWidth;
 }
 
-TabLayout LayOutSingleRow(const std::vector<int>& naturalWidths, int clientRight, int firstTab,
-                          int textHeight, int scrollCellWidth)
+TabLayout LayOutSingleRow(const std::vector<int>& naturalWidths, int clientRight, int firstTab, int textHeight,
+                          int scrollCellWidth)
 {
     TabLayout layout;
     layout.height = textHeight + 10;
@@ -94,8 +94,7 @@ TabLayout LayOutSingleRow(const std::vector<int>& naturalWidths, int clientRight
     return layout;
 }
 
-TabLayout LayOutMultiRow(const std::vector<int>& naturalWidths, int clientRight, int anchor,
-                         int textHeight)
+TabLayout LayOutMultiRow(const std::vector<int>& naturalWidths, int clientRight, int anchor, int textHeight)
 {
     TabLayout layout;
     const int rowHeight = textHeight + 8;

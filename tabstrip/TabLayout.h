@@ -21,13 +21,12 @@ int ScrollLimit(int clientRight, int scrollCellWidth);
 // One row starting with tab firstTab; tabs before it are hidden. When the row
 // overflows, the tab crossing the limit is shortened to end at it and the tabs
 // after it are hidden. textHeight is the height of the tab font's text.
-TabLayout LayOutSingleRow(const std::vector<int>& naturalWidths, int clientRight, int firstTab,
-                          int textHeight, int scrollCellWidth);
+TabLayout LayOutSingleRow(const std::vector<int>& naturalWidths, int clientRight, int firstTab, int textHeight,
+                          int scrollCellWidth);
 
 // Rows that wrap at the client width, rotated so that the anchor tab's row is
 // the bottom row, and stretched to the right edge when there is more than one.
-TabLayout LayOutMultiRow(const std::vector<int>& naturalWidths, int clientRight, int anchor,
-                         int textHeight);
+TabLayout LayOutMultiRow(const std::vector<int>& naturalWidths, int clientRight, int anchor, int textHeight);
 
 // Answers "is tab i fully shown in the single-row layout with first tab f"
 // in constant time, so that scrolling a tab into view costs one layout
@@ -42,8 +41,7 @@ public:
     // The first tab at which stepping one tab at a time from currentFirst
     // towards index stops: as soon as index is fully shown or is the first
     // tab. fullyShownNow tells whether it is fully shown in the current layout.
-    int FirstTabShowing(int index, int currentFirst, bool fullyShownNow, int clientRight,
-                        int scrollCellWidth) const;
+    int FirstTabShowing(int index, int currentFirst, bool fullyShownNow, int clientRight, int scrollCellWidth) const;
 
 private:
     int Count() const { return static_cast<int>(m_advance.size()) - 1; }

@@ -20,10 +20,7 @@ struct TabRect {
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
     // Left and top inclusive, right and bottom exclusive.
-    bool Contains(QPoint p) const
-    {
-        return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom;
-    }
+    bool Contains(QPoint p) const { return p.x() >= left && p.x() < right && p.y() >= top && p.y() < bottom; }
     TabRect Inflated(int dx, int dy) const { return {left - dx, top - dy, right + dx, bottom + dy}; }
     TabRect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
     QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }

@@ -10,15 +10,16 @@
 namespace movrel::testing {
 
 template <class Member>
-std::ptrdiff_t SlotOf(Member member) {
-  struct Representation {
-    std::ptrdiff_t pointer;
-    std::ptrdiff_t adjustment;
-  };
-  static_assert(sizeof(Member) == sizeof(Representation), "Itanium member pointer");
-  Representation r;
-  std::memcpy(&r, &member, sizeof r);
-  return (r.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+std::ptrdiff_t SlotOf(Member member)
+{
+    struct Representation {
+        std::ptrdiff_t pointer;
+        std::ptrdiff_t adjustment;
+    };
+    static_assert(sizeof(Member) == sizeof(Representation), "Itanium member pointer");
+    Representation r;
+    std::memcpy(&r, &member, sizeof r);
+    return (r.pointer - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
 }
 
 }  // namespace movrel::testing

@@ -20,26 +20,27 @@ namespace movrel::testing {
 
 enum class CallPath { Early, Late };
 
-inline std::ostream& operator<<(std::ostream& out, CallPath path) {
-  return out << (path == CallPath::Early ? "Early" : "Late");
+inline std::ostream& operator<<(std::ostream& out, CallPath path)
+{
+    return out << (path == CallPath::Early ? "Early" : "Late");
 }
 
 enum class Kind { Method, Get, Put };
 
 struct Outcome {
-  HRESULT hr = S_OK;          // what the call returned
-  com::OwnedVariant value;    // its result (VT_EMPTY for none)
-  // The failure as the host learns it: the HRESULT itself early bound, the
-  // EXCEPINFO's SCODE late bound (DISP_E_EXCEPTION); S_OK for a success.
-  HRESULT error = S_OK;
-  std::u16string description;
-  std::u16string source;
-  GUID errorInterface = GUID_NULL;  // early bound only
+    HRESULT hr = S_OK;        // what the call returned
+    com::OwnedVariant value;  // its result (VT_EMPTY for none)
+    // The failure as the host learns it: the HRESULT itself early bound, the
+    // EXCEPINFO's SCODE late bound (DISP_E_EXCEPTION); S_OK for a success.
+    HRESULT error = S_OK;
+    std::u16string description;
+    std::u16string source;
+    GUID errorInterface = GUID_NULL;  // early bound only
 
-  bool Succeeded() const { return SUCCEEDED(hr); }
-  LONG Long() const;                     // VT_I4 / VT_I2 / VT_BOOL value
-  std::u16string Text() const;           // VT_BSTR value
-  IDispatch* Object() const;             // VT_DISPATCH value (null allowed)
+    bool Succeeded() const { return SUCCEEDED(hr); }
+    LONG Long() const;            // VT_I4 / VT_I2 / VT_BOOL value
+    std::u16string Text() const;  // VT_BSTR value
+    IDispatch* Object() const;    // VT_DISPATCH value (null allowed)
 };
 
 // Calls member of object (a control, field or range object, through any of
@@ -49,21 +50,24 @@ Outcome Call(CallPath path, IUnknown* object, std::u16string_view member, Kind k
 
 // Shorthands.
 inline Outcome Method(CallPath path, IUnknown* object, std::u16string_view member,
-                      std::vector<com::OwnedVariant> args = {}) {
-  return Call(path, object, member, Kind::Method, std::move(args));
+                      std::vector<com::OwnedVariant> args = {})
+{
+    return Call(path, object, member, Kind::Method, std::move(args));
 }
-inline Outcome Get(CallPath path, IUnknown* object, std::u16string_view member) {
-  return Call(path, object, member, Kind::Get);
+inline Outcome Get(CallPath path, IUnknown* object, std::u16string_view member)
+{
+    return Call(path, object, member, Kind::Get);
 }
 Outcome Put(CallPath path, IUnknown* object, std::u16string_view member, com::OwnedVariant value);
 
 std::vector<com::OwnedVariant> Args();
 template <class... Rest>
-std::vector<com::OwnedVariant> Args(com::OwnedVariant first, Rest... rest) {
-  std::vector<com::OwnedVariant> all;
-  all.push_back(std::move(first));
-  (all.push_back(std::move(rest)), ...);
-  return all;
+std::vector<com::OwnedVariant> Args(com::OwnedVariant first, Rest... rest)
+{
+    std::vector<com::OwnedVariant> all;
+    all.push_back(std::move(first));
+    (all.push_back(std::move(rest)), ...);
+    return all;
 }
 
 // A new control through the creation function.
@@ -74,12 +78,12 @@ com::ComPtr<IDualIDBFieldRange> RangeAt(IDualVQuarrin* control, LONG index);
 
 // The thread's error information, taken (and so cleared).
 struct ThreadError {
-  bool present = false;
-  GUID iid = GUID_NULL;
-  std::u16string description;
-  std::u16string source;
-  std::u16string helpFile;
-  DWORD helpContext = 0;
+    bool present = false;
+    GUID iid = GUID_NULL;
+    std::u16string description;
+    std::u16string source;
+    std::u16string helpFile;
+    DWORD helpContext = 0;
 };
 ThreadError TakeThreadError();
 void ClearThreadError();

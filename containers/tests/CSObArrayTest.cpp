@@ -359,5 +359,5 @@ TEST(CSObArrayTest, CopyHoldsTheSameObjects)
     EXPECT_EQ(Contents(copy), Contents(source));
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

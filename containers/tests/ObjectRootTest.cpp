@@ -49,5 +49,5 @@ TEST(ObjectRootTest, DestructionThroughTheRootReachesTheDerivedClass)
     EXPECT_TRUE(destroyed);
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

@@ -49,8 +49,7 @@ protected:
 TEST_F(ComponentErrorMessage, NamesTheCallTheCodeAndTheModulesDescription)
 {
     const std::string message = MessageOf([this] { access->Field(-1); });
-    EXPECT_EQ(message,
-              "IDualVQuarrin::GetField failed: 0x80004005 (E_FAIL): There is no field at this index.");
+    EXPECT_EQ(message, "IDualVQuarrin::GetField failed: 0x80004005 (E_FAIL): There is no field at this index.");
 }
 
 TEST_F(ComponentErrorMessage, DescribesACallOnAFieldWhoseRecordIsGone)
@@ -62,9 +61,8 @@ TEST_F(ComponentErrorMessage, DescribesACallOnAFieldWhoseRecordIsGone)
     ASSERT_EQ(dual->ClearFields(), S_OK);
 
     const std::string message = MessageOf([&] { field->Name(); });
-    EXPECT_EQ(message,
-              "IDualIDBFieldDef::get_fieldName failed: 0x80010108: The object is no longer valid: its "
-              "record was removed from the control.");
+    EXPECT_EQ(message, "IDualIDBFieldDef::get_fieldName failed: 0x80010108: The object is no longer valid: its "
+                       "record was removed from the control.");
 }
 
 }  // namespace

@@ -20,7 +20,10 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+std::string Narrow(const std::u16string& text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 struct FakeField {
     std::u16string name;
@@ -40,10 +43,23 @@ struct FakeRange {
 class RecordingField final : public FieldAccess {
 public:
     RecordingField(FakeField& field, Calls& calls, bool refuseValues)
-        : m_field(field), m_calls(calls), m_refuse(refuseValues) {}
-    void SetName(const std::u16string& name) override { m_calls.push_back("name " + Narrow(name)); m_field.name = name; }
-    void SetType(std::int32_t type) override { m_calls.push_back("type " + std::to_string(type)); m_field.type = type; }
-    void SetSize(std::int32_t size) override { m_calls.push_back("size " + std::to_string(size)); m_field.size = size; }
+        : m_field(field), m_calls(calls), m_refuse(refuseValues)
+    {}
+    void SetName(const std::u16string& name) override
+    {
+        m_calls.push_back("name " + Narrow(name));
+        m_field.name = name;
+    }
+    void SetType(std::int32_t type) override
+    {
+        m_calls.push_back("type " + std::to_string(type));
+        m_field.type = type;
+    }
+    void SetSize(std::int32_t size) override
+    {
+        m_calls.push_back("size " + std::to_string(size));
+        m_field.size = size;
+    }
     LONG AddValue(const VARIANT& value) override
     {
         m_calls.push_back("value vt " + std::to_string(value.vt));
@@ -59,11 +75,16 @@ public:
     com::OwnedVariant Value(LONG index) override
     {
         switch (m_field.values.at(static_cast<std::size_t>(index))) {
-        case VT_I4: return com::OwnedVariant::Int32(-7);
-        case VT_R8: return com::OwnedVariant::Double(0.1);
-        case VT_DATE: return com::OwnedVariant::Date(36925.59393518518);  // 2001-02-03 14:15:16
-        case VT_BSTR: return com::OwnedVariant::String(u"Say \"hi\"\n\u00E9");
-        default: return com::OwnedVariant();
+        case VT_I4:
+            return com::OwnedVariant::Int32(-7);
+        case VT_R8:
+            return com::OwnedVariant::Double(0.1);
+        case VT_DATE:
+            return com::OwnedVariant::Date(36925.59393518518);  // 2001-02-03 14:15:16
+        case VT_BSTR:
+            return com::OwnedVariant::String(u"Say \"hi\"\n\u00E9");
+        default:
+            return com::OwnedVariant();
         }
     }
 
@@ -76,7 +97,8 @@ private:
 class RecordingRange final : public RangeAccess {
 public:
     RecordingRange(FakeRange& range, const std::vector<FakeField>& fields, Calls& calls)
-        : m_range(range), m_fields(fields), m_calls(calls) {}
+        : m_range(range), m_fields(fields), m_calls(calls)
+    {}
     bool SetFieldByName(const std::u16string& name) override
     {
         m_calls.push_back("field " + Narrow(name));
@@ -88,9 +110,21 @@ public:
         }
         return false;
     }
-    void SetOperation(std::int32_t operation) override { m_calls.push_back("operation " + std::to_string(operation)); m_range.operation = operation; }
-    void SetSelectWithinRange(bool value) override { m_calls.push_back(std::string("within ") + (value ? "1" : "0")); m_range.within = value; }
-    void SetInclusive(bool value) override { m_calls.push_back(std::string("inclusive ") + (value ? "1" : "0")); m_range.inclusive = value; }
+    void SetOperation(std::int32_t operation) override
+    {
+        m_calls.push_back("operation " + std::to_string(operation));
+        m_range.operation = operation;
+    }
+    void SetSelectWithinRange(bool value) override
+    {
+        m_calls.push_back(std::string("within ") + (value ? "1" : "0"));
+        m_range.within = value;
+    }
+    void SetInclusive(bool value) override
+    {
+        m_calls.push_back(std::string("inclusive ") + (value ? "1" : "0"));
+        m_range.inclusive = value;
+    }
     LONG AddValue(const std::u16string& value) override
     {
         m_calls.push_back("text " + Narrow(value));
@@ -112,20 +146,32 @@ private:
 
 class RecordingControl final : public ControlAccess {
 public:
-    void AddField() override { calls.push_back("AddField"); fields.emplace_back(); }
+    void AddField() override
+    {
+        calls.push_back("AddField");
+        fields.emplace_back();
+    }
     LONG FieldCount() override { return static_cast<LONG>(fields.size()); }
     std::unique_ptr<FieldAccess> Field(LONG index) override
     {
         return std::make_unique<RecordingField>(fields.at(static_cast<std::size_t>(index)), calls, refuseValues);
     }
-    void AddRange() override { calls.push_back("AddRange"); ranges.emplace_back(); }
+    void AddRange() override
+    {
+        calls.push_back("AddRange");
+        ranges.emplace_back();
+    }
     LONG RangeCount() override { return static_cast<LONG>(ranges.size()); }
     std::unique_ptr<RangeAccess> Range(LONG index) override
     {
         return std::make_unique<RecordingRange>(ranges.at(static_cast<std::size_t>(index)), fields, calls);
     }
     std::u16string SelectionString(bool sqlFormat) override { return sqlFormat ? u"Qty > 5" : u"{Qty} > 5"; }
-    bool Show() override { calls.push_back("Show"); return true; }
+    bool Show() override
+    {
+        calls.push_back("Show");
+        return true;
+    }
     void SetSearchMode(LONG mode) override { calls.push_back("search " + std::to_string(mode)); }
 
     Calls calls;
@@ -140,10 +186,9 @@ TEST(ControlReport, FillingDescribesFieldsThenRangesThenTheMode)
     FillControl(control, ParseScenario(R"({"searchMode": 1,
         "ranges": [{"field": "Qty", "operation": 6, "inclusive": true, "values": ["5"]}],
         "fields": [{"name": "Country", "type": 12, "values": ["USA"]}, {"name": "Qty", "type": 5, "size": 4}]})"));
-    EXPECT_EQ(control.calls, (Calls{"AddField", "name Country", "type 12", "size 3", "value vt 8",
-                                    "AddField", "name Qty", "type 5", "size 4",
-                                    "AddRange", "field Qty", "operation 6", "inclusive 1", "text 5",
-                                    "search 1"}));
+    EXPECT_EQ(control.calls,
+              (Calls{"AddField", "name Country", "type 12", "size 3", "value vt 8", "AddField", "name Qty", "type 5",
+                     "size 4", "AddRange", "field Qty", "operation 6", "inclusive 1", "text 5", "search 1"}));
 }
 
 TEST(ControlReport, ARefusedValueIsAComponentFailure)
@@ -173,47 +218,46 @@ TEST(ControlReport, PrintsOneObjectWithItsKeysInOrder)
                    {"name": "Amount", "type": 8, "values": [1]}, {"name": "Day", "type": 10, "values": ["2001-02-03"]}],
         "ranges": [{"field": "Qty", "operation": 6, "values": ["5", "a\"b"]}]})"));
     const std::string json = ReportJson(ReadControl(control, std::nullopt));
-    EXPECT_EQ(json,
-              "{\n"
-              "  \"formula\": \"{Qty} > 5\",\n"
-              "  \"sql\": \"Qty > 5\",\n"
-              "  \"accepted\": null,\n"
-              "  \"ranges\": [\n"
-              "    {\n"
-              "      \"field\": \"Qty\",\n"
-              "      \"operation\": 6,\n"
-              "      \"selectWithinRange\": false,\n"
-              "      \"inclusive\": false,\n"
-              "      \"values\": [\"5\", \"a\\\"b\"]\n"
-              "    }\n"
-              "  ],\n"
-              "  \"fields\": [\n"
-              "    {\n"
-              "      \"name\": \"Qty\",\n"
-              "      \"type\": 5,\n"
-              "      \"size\": 0,\n"
-              "      \"values\": [-7]\n"
-              "    },\n"
-              "    {\n"
-              "      \"name\": \"Note\",\n"
-              "      \"type\": 12,\n"
-              "      \"size\": 1,\n"
-              "      \"values\": [\"Say \\\"hi\\\"\\n\xC3\xA9\"]\n"
-              "    },\n"
-              "    {\n"
-              "      \"name\": \"Amount\",\n"
-              "      \"type\": 8,\n"
-              "      \"size\": 0,\n"
-              "      \"values\": [0.1]\n"
-              "    },\n"
-              "    {\n"
-              "      \"name\": \"Day\",\n"
-              "      \"type\": 10,\n"
-              "      \"size\": 0,\n"
-              "      \"values\": [\"2001-02-03T14:15:16\"]\n"
-              "    }\n"
-              "  ]\n"
-              "}\n");
+    EXPECT_EQ(json, "{\n"
+                    "  \"formula\": \"{Qty} > 5\",\n"
+                    "  \"sql\": \"Qty > 5\",\n"
+                    "  \"accepted\": null,\n"
+                    "  \"ranges\": [\n"
+                    "    {\n"
+                    "      \"field\": \"Qty\",\n"
+                    "      \"operation\": 6,\n"
+                    "      \"selectWithinRange\": false,\n"
+                    "      \"inclusive\": false,\n"
+                    "      \"values\": [\"5\", \"a\\\"b\"]\n"
+                    "    }\n"
+                    "  ],\n"
+                    "  \"fields\": [\n"
+                    "    {\n"
+                    "      \"name\": \"Qty\",\n"
+                    "      \"type\": 5,\n"
+                    "      \"size\": 0,\n"
+                    "      \"values\": [-7]\n"
+                    "    },\n"
+                    "    {\n"
+                    "      \"name\": \"Note\",\n"
+                    "      \"type\": 12,\n"
+                    "      \"size\": 1,\n"
+                    "      \"values\": [\"Say \\\"hi\\\"\\n\xC3\xA9\"]\n"
+                    "    },\n"
+                    "    {\n"
+                    "      \"name\": \"Amount\",\n"
+                    "      \"type\": 8,\n"
+                    "      \"size\": 0,\n"
+                    "      \"values\": [0.1]\n"
+                    "    },\n"
+                    "    {\n"
+                    "      \"name\": \"Day\",\n"
+                    "      \"type\": 10,\n"
+                    "      \"size\": 0,\n"
+                    "      \"values\": [\"2001-02-03T14:15:16\"]\n"
+                    "    }\n"
+                    "  ]\n"
+                    "}\n");
 }
 
 TEST(ControlReport, TheOutputIsValidJsonForAnyText)

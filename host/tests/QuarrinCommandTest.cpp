@@ -134,8 +134,7 @@ TEST_F(QuarrinCommand, FieldsAndRangesAreReadBackFromTheControl)
     EXPECT_EQ(field(0).value("values").toArray(), (QJsonArray{"USA", "CAN", "MEX"}));
     EXPECT_EQ(field(1).value("values").toArray(), (QJsonArray{1, 5, 10, 50}));
     EXPECT_EQ(field(2).value("values").toArray(), (QJsonArray{9.99, 120.5, 1999}));
-    EXPECT_EQ(field(3).value("values").toArray(),
-              (QJsonArray{"2004-01-31T00:00:00", "2004-02-29T00:00:00"}));
+    EXPECT_EQ(field(3).value("values").toArray(), (QJsonArray{"2004-01-31T00:00:00", "2004-02-29T00:00:00"}));
     EXPECT_EQ(field(4).value("values").toArray(), (QJsonArray{"2004-02-02T14:30:00"}));
     EXPECT_EQ(field(5).value("type").toInt(), 9);
     EXPECT_TRUE(field(5).value("values").toArray().isEmpty());
@@ -145,7 +144,8 @@ TEST_F(QuarrinCommand, TheScenarioMayComeOnStandardInput)
 {
     const QByteArray json = R"({"fields": [{"name": "Country", "type": 12, "values": ["USA"]}],
         "ranges": [{"field": "Country", "operation": 2, "values": ["USA"]}], "searchMode": 1})";
-    for (const QStringList& arguments : {QStringList{"--no-dialog", "-"}, QStringList{"--late-bound", "--no-dialog", "-"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"--no-dialog", "-"}, QStringList{"--late-bound", "--no-dialog", "-"}}) {
         const Outcome run = Quarrin(arguments, json);
         ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(ParseOutput(run).value("formula").toString(), QStringLiteral("{Country} = \"USA\""));
@@ -160,16 +160,14 @@ TEST_F(QuarrinCommand, BadScenariosExitWithStatusTwoAndAMessage)
     };
     const Case cases[] = {
         {"{\"fields\": [", "not valid JSON at line 1"},
-        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "B"}]})",
-         "ranges[0].field: unknown field name \"B\""},
-        {R"({"fields": [{"name": "A", "type": 12, "values": [5]}]})",
-         "fields[0].values[0]: expected a string, got 5"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "B"}]})", "ranges[0].field: unknown field name \"B\""},
+        {R"({"fields": [{"name": "A", "type": 12, "values": [5]}]})", "fields[0].values[0]: expected a string, got 5"},
         {R"({"fields": [{"name": "A", "type": "date"}]})", "fields[0].type: expected a field type"},
     };
     for (const Case& bad : cases) {
         const QString scenario = WriteScenario(bad.json);
-        for (const QStringList& arguments : {QStringList{"--no-dialog", scenario},
-                                             QStringList{"--no-dialog", "--late-bound", scenario}}) {
+        for (const QStringList& arguments :
+             {QStringList{"--no-dialog", scenario}, QStringList{"--no-dialog", "--late-bound", scenario}}) {
             const Outcome run = Quarrin(arguments);
             EXPECT_EQ(run.exitCode, 2) << bad.json.toStdString();
             EXPECT_TRUE(run.err.startsWith(QStringLiteral("quarrin: ") + scenario + QStringLiteral(": ")))
@@ -262,8 +260,8 @@ TEST_F(QuarrinCommand, GermanUserGetsTheGermanModuleBesideTheLibrary)
     EXPECT_EQ(ParseOutput(early).keys(), QStringList{"language"}) << "without a scenario only the language";
 
     const QJsonObject language = LanguageOf(early);
-    EXPECT_EQ(language.keys(), (QStringList{"localeId", "operators", "refusal", "resourceDirectory",
-                                            "resourceLanguage", "resourceModule"}));
+    EXPECT_EQ(language.keys(), (QStringList{"localeId", "operators", "refusal", "resourceDirectory", "resourceLanguage",
+                                            "resourceModule"}));
     EXPECT_EQ(language.value("localeId").toInt(), 0x0407);
     EXPECT_EQ(language.value("resourceLanguage").toInt(), 0x0407);
     EXPECT_EQ(language.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_DEU.ocx"));
@@ -330,7 +328,8 @@ TEST_F(QuarrinCommand, ShowLanguageWithAScenarioAddsTheLanguageAfterTheFields)
     ASSERT_EQ(shown.exitCode, 0) << shown.err.toStdString();
     const QJsonObject withLanguage = ParseOutput(shown);
     EXPECT_EQ(withLanguage.keys(), (QStringList{"accepted", "fields", "formula", "language", "ranges", "sql"}));
-    EXPECT_GT(shown.out.indexOf(QStringLiteral("\n  \"language\": {")), shown.out.indexOf(QStringLiteral("\n  \"fields\"")));
+    EXPECT_GT(shown.out.indexOf(QStringLiteral("\n  \"language\": {")),
+              shown.out.indexOf(QStringLiteral("\n  \"fields\"")));
     QJsonObject withoutLanguage = withLanguage;
     withoutLanguage.remove(QStringLiteral("language"));
     EXPECT_EQ(withoutLanguage, ParseOutput(plain)) << "the rest of the report is unchanged";

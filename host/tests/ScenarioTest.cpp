@@ -27,7 +27,8 @@ DATE DateOf(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WOR
 
 TEST(Scenario, ReadsTheDocumentedShape)
 {
-    const Scenario scenario = ParseScenario(R"({"fields": [{"name": "Country", "type": 12, "size": 20, "values": ["USA", "CAN"]}],
+    const Scenario scenario =
+        ParseScenario(R"({"fields": [{"name": "Country", "type": 12, "size": 20, "values": ["USA", "CAN"]}],
         "ranges": [{"field": "Country", "operation": 2, "selectWithinRange": false, "inclusive": true, "values": ["USA"]}],
         "searchMode": 3})");
     ASSERT_EQ(scenario.fields.size(), 1u);
@@ -108,7 +109,10 @@ struct BadScenario {
     const char* message;  // a part of the message
 };
 
-std::ostream& operator<<(std::ostream& out, const BadScenario& bad) { return out << bad.json; }
+std::ostream& operator<<(std::ostream& out, const BadScenario& bad)
+{
+    return out << bad.json;
+}
 
 class BadScenarios : public ::testing::TestWithParam<BadScenario> {};
 
@@ -118,8 +122,7 @@ TEST_P(BadScenarios, AreRefusedWithAMessageThatSaysWhereAndWhy)
         ParseScenario(GetParam().json);
         FAIL() << "accepted: " << GetParam().json;
     } catch (const InputError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
-            << "message: " << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << "message: " << error.what();
     }
 }
 
@@ -128,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScenario{"", "not valid JSON at line 1, column 1"},
         BadScenario{"{\n  \"fields\": [,]\n}", "not valid JSON at line 2, column "},
-        BadScenario{"{\"fields\": [] \"ranges\": []}", "not valid JSON"},
-        BadScenario{"\xff\xfe", "not valid JSON"},
+        BadScenario{"{\"fields\": [] \"ranges\": []}", "not valid JSON"}, BadScenario{"\xff\xfe", "not valid JSON"},
         BadScenario{"[]", "a scenario is a JSON object"},
         BadScenario{R"({"field": []})", "unknown key \"field\" (known: fields, ranges, searchMode)"},
         BadScenario{R"({"fields": 5})", "fields: expected an array, got 5"},
@@ -159,8 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, got \"03/02/2001\""},
         BadScenario{R"({"fields": [{"name": "A", "type": 10, "values": ["2001-02-30"]}]})",
                     "\"2001-02-30\" is not a date"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 16, "values": ["2001-02-03T24:00:00"]}]})",
-                    "is not a date"},
+        BadScenario{R"({"fields": [{"name": "A", "type": 16, "values": ["2001-02-03T24:00:00"]}]})", "is not a date"},
         BadScenario{R"({"fields": [{"name": "A", "type": 16, "values": ["0099-12-31"]}]})", "is not a date"},
         BadScenario{R"({"fields": [{"name": "A", "type": 10, "values": [20010203]}]})", "expected a date"},
         BadScenario{R"({"fields": [{"name": "Paid", "type": 9, "values": [true]}]})",

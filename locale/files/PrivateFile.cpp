@@ -30,10 +30,14 @@ private:
 FileRefusal RefusalOfOpenError(int error)
 {
     switch (error) {
-    case ENOENT: return FileRefusal::Missing;
-    case ELOOP: return FileRefusal::SymbolicLink;
-    case ENOTDIR: return FileRefusal::NotADirectory;
-    default: return FileRefusal::Unreadable;
+    case ENOENT:
+        return FileRefusal::Missing;
+    case ELOOP:
+        return FileRefusal::SymbolicLink;
+    case ENOTDIR:
+        return FileRefusal::NotADirectory;
+    default:
+        return FileRefusal::Unreadable;
     }
 }
 
@@ -62,8 +66,7 @@ int OpenPrivate(const std::string& directory, const std::string& name, uid_t own
         *refusal = FileRefusal::NotARegularFile;
         return -1;
     }
-    Descriptor dir(::open(WithoutTrailingSlashes(directory).c_str(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    Descriptor dir(::open(WithoutTrailingSlashes(directory).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!dir.Valid()) {
         *refusal = RefusalOfOpenError(errno);
         // A link to a directory fails as "not a directory" under O_NOFOLLOW.
@@ -129,16 +132,26 @@ FileBytes ReadAll(int fd, std::size_t maxSize)
 const char* FileRefusalText(FileRefusal refusal)
 {
     switch (refusal) {
-    case FileRefusal::None: return "accepted";
-    case FileRefusal::Missing: return "missing";
-    case FileRefusal::NotADirectory: return "not a directory";
-    case FileRefusal::NotARegularFile: return "not a regular file";
-    case FileRefusal::SymbolicLink: return "a symbolic link";
-    case FileRefusal::WrongOwner: return "owned by another user";
-    case FileRefusal::GroupWritable: return "writable by its group";
-    case FileRefusal::OtherWritable: return "writable by others";
-    case FileRefusal::TooLarge: return "too large";
-    case FileRefusal::Unreadable: return "unreadable";
+    case FileRefusal::None:
+        return "accepted";
+    case FileRefusal::Missing:
+        return "missing";
+    case FileRefusal::NotADirectory:
+        return "not a directory";
+    case FileRefusal::NotARegularFile:
+        return "not a regular file";
+    case FileRefusal::SymbolicLink:
+        return "a symbolic link";
+    case FileRefusal::WrongOwner:
+        return "owned by another user";
+    case FileRefusal::GroupWritable:
+        return "writable by its group";
+    case FileRefusal::OtherWritable:
+        return "writable by others";
+    case FileRefusal::TooLarge:
+        return "too large";
+    case FileRefusal::Unreadable:
+        return "unreadable";
     }
     return "refused";
 }
@@ -150,8 +163,7 @@ FileRefusal CheckPrivateFile(const std::string& directory, const std::string& na
     return refusal;
 }
 
-FileBytes ReadPrivateFile(const std::string& directory, const std::string& name, uid_t owner,
-                          std::size_t maxSize)
+FileBytes ReadPrivateFile(const std::string& directory, const std::string& name, uid_t owner, std::size_t maxSize)
 {
     FileBytes result;
     Descriptor file(OpenPrivate(directory, name, owner, &result.refusal));

@@ -42,8 +42,7 @@ struct FileBytes {
 };
 
 // The contents of directory/name under the checks of CheckPrivateFile.
-FileBytes ReadPrivateFile(const std::string& directory, const std::string& name, uid_t owner,
-                          std::size_t maxSize);
+FileBytes ReadPrivateFile(const std::string& directory, const std::string& name, uid_t owner, std::size_t maxSize);
 
 // The contents of a regular file of at most maxSize bytes.
 FileBytes ReadRegularFile(const std::string& path, std::size_t maxSize);

@@ -16,13 +16,13 @@
 namespace movrel::locale::testing {
 
 struct LocaleCall {
-    std::string function;        // "GetDefaultLanguage", "GetFileTag", "OpenResourceModules", ...
-    uint32_t language = 0;       // GetFileTag, GetResourceModule
+    std::string function;                 // "GetDefaultLanguage", "GetFileTag", "OpenResourceModules", ...
+    uint32_t language = 0;                // GetFileTag, GetResourceModule
     const TqlModule* instance = nullptr;  // OpenResourceModules
-    std::u16string hint;         // OpenResourceModules
-    std::u16string pattern;      // OpenResourceModules
-    int32_t flags = 0;           // OpenResourceModules
-    TqlResourceSet* set = nullptr;  // GetResourceModule, CloseResourceModules
+    std::u16string hint;                  // OpenResourceModules
+    std::u16string pattern;               // OpenResourceModules
+    int32_t flags = 0;                    // OpenResourceModules
+    TqlResourceSet* set = nullptr;        // GetResourceModule, CloseResourceModules
 };
 
 class RecordingLocaleLibrary : public LocaleLibrary {

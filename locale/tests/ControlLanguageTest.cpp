@@ -211,7 +211,9 @@ TEST_F(LanguageSteps, LibraryAnsweringNoModuleLeavesTheBuiltInResources)
 
 TEST_F(LanguageSteps, ExitWithoutAnyControlCallsNothing)
 {
-    { ResourceModuleExit exit; }
+    {
+        ResourceModuleExit exit;
+    }
     EXPECT_TRUE(m_library.Calls().empty());
 }
 
@@ -219,7 +221,9 @@ TEST_F(LanguageSteps, ExitReleasesTheOpenSetOnce)
 {
     m_library.AddModule(0x0407, BuiltModule("DEU"), "/modules/Movrel_res_DEU.ocx");
     SetUpControlLanguage(0x0407u);
-    { ResourceModuleExit exit; }
+    {
+        ResourceModuleExit exit;
+    }
     CloseResourceModules();
     auto closes = CallsOf("CloseResourceModules");
     ASSERT_EQ(closes.size(), 1u);
@@ -261,8 +265,7 @@ void MakeTheExitObjectFirstThenAControlAndExit()
 TEST(ResourceModuleExitOrder, ReleaseIsSafeAfterEverythingMadeLaterIsDestroyed)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(MakeTheExitObjectFirstThenAControlAndExit(), ::testing::ExitedWithCode(0),
-                "closed the opened set\n");
+    EXPECT_EXIT(MakeTheExitObjectFirstThenAControlAndExit(), ::testing::ExitedWithCode(0), "closed the opened set\n");
 }
 
 TEST_F(LanguageSteps, SiteArrivingLaterRunsTheStepsAgainOnlyForANonZeroLocale)

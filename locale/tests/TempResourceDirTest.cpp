@@ -21,7 +21,10 @@ using testing::Symlink;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
 
-std::u16string U16(const std::string& text) { return std::filesystem::path(text).u16string(); }
+std::u16string U16(const std::string& text)
+{
+    return std::filesystem::path(text).u16string();
+}
 
 TEST(UserTemporaryDirectory, TmpdirOrTmpWithATrailingSlash)
 {

@@ -85,7 +85,10 @@ ScopedEnvironment::~ScopedEnvironment()
         ::unsetenv(m_name.c_str());
 }
 
-std::string BuiltModuleDirectory() { return MOVREL_TEST_MODULE_DIR; }
+std::string BuiltModuleDirectory()
+{
+    return MOVREL_TEST_MODULE_DIR;
+}
 
 std::vector<uint8_t> BuiltModule(const std::string& tag)
 {

@@ -43,24 +43,19 @@ TEST_P(DefaultLanguage, FollowsTheFirstNonEmptyLocaleVariable)
 
 const std::nullopt_t unset = std::nullopt;
 
-INSTANTIATE_TEST_SUITE_P(Table, DefaultLanguage, ::testing::Values(
-    LocaleEnvironment{unset, unset, unset, 0x0409},
-    LocaleEnvironment{unset, unset, "C", 0x0409},
-    LocaleEnvironment{unset, unset, "POSIX", 0x0409},
-    LocaleEnvironment{unset, unset, "C.UTF-8", 0x0409},
-    LocaleEnvironment{unset, unset, "de_DE.UTF-8", 0x0407},
-    LocaleEnvironment{unset, unset, "de_AT", 0x0C07},
-    LocaleEnvironment{unset, unset, "de", 0x0407},
-    LocaleEnvironment{unset, unset, "de_XX.UTF-8", 0x0407},
-    LocaleEnvironment{unset, unset, "fr_CA.utf8@euro", 0x0C0C},
-    LocaleEnvironment{unset, unset, "en_GB.UTF-8", 0x0809},
-    LocaleEnvironment{unset, unset, "es_AR.UTF-8", 0x0C0A},
-    LocaleEnvironment{unset, unset, "xx_YY.UTF-8", 0x0409},
-    LocaleEnvironment{unset, unset, "garbage", 0x0409},
-    LocaleEnvironment{unset, "fr_FR.UTF-8", "de_DE.UTF-8", 0x040C},
-    LocaleEnvironment{"de_CH.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", 0x0807},
-    LocaleEnvironment{"", "", "de_DE.UTF-8", 0x0407},
-    LocaleEnvironment{"C", unset, "de_DE.UTF-8", 0x0409}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DefaultLanguage,
+    ::testing::Values(
+        LocaleEnvironment{unset, unset, unset, 0x0409}, LocaleEnvironment{unset, unset, "C", 0x0409},
+        LocaleEnvironment{unset, unset, "POSIX", 0x0409}, LocaleEnvironment{unset, unset, "C.UTF-8", 0x0409},
+        LocaleEnvironment{unset, unset, "de_DE.UTF-8", 0x0407}, LocaleEnvironment{unset, unset, "de_AT", 0x0C07},
+        LocaleEnvironment{unset, unset, "de", 0x0407}, LocaleEnvironment{unset, unset, "de_XX.UTF-8", 0x0407},
+        LocaleEnvironment{unset, unset, "fr_CA.utf8@euro", 0x0C0C},
+        LocaleEnvironment{unset, unset, "en_GB.UTF-8", 0x0809}, LocaleEnvironment{unset, unset, "es_AR.UTF-8", 0x0C0A},
+        LocaleEnvironment{unset, unset, "xx_YY.UTF-8", 0x0409}, LocaleEnvironment{unset, unset, "garbage", 0x0409},
+        LocaleEnvironment{unset, "fr_FR.UTF-8", "de_DE.UTF-8", 0x040C},
+        LocaleEnvironment{"de_CH.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", 0x0807},
+        LocaleEnvironment{"", "", "de_DE.UTF-8", 0x0407}, LocaleEnvironment{"C", unset, "de_DE.UTF-8", 0x0409}));
 
 TEST(FileTag, ThreeLetterTagsForKnownLanguagesOnly)
 {

@@ -75,7 +75,10 @@ std::optional<std::string> DirectoryOf(const std::u16string& hint)
 
 }  // namespace
 
-std::string InstalledDataDirectory() { return TQLOCALE_DATA_DIRECTORY; }
+std::string InstalledDataDirectory()
+{
+    return TQLOCALE_DATA_DIRECTORY;
+}
 
 std::unique_ptr<ResourceModuleSet> ResourceModuleSet::Open(const TqlModule* instance, const char16_t* hint,
                                                            const char16_t* pattern, int32_t flags)
@@ -132,8 +135,8 @@ const TqlModule* ResourceModuleSet::Find(uint16_t language)
     return handle;
 }
 
-std::unique_ptr<ResourceModuleFile> ResourceModuleSet::Read(const SearchDirectory& directory,
-                                                            const std::string& name, uint16_t language) const
+std::unique_ptr<ResourceModuleFile> ResourceModuleSet::Read(const SearchDirectory& directory, const std::string& name,
+                                                            uint16_t language) const
 {
     const std::size_t limit = resources::ModuleFormat::kMaxFileSize;
     std::string path = directory.path + (directory.path.back() == '/' ? "" : "/") + name;

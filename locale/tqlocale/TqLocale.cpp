@@ -41,8 +41,8 @@ const char16_t* LocaleGetFileTag(uint32_t language)
     return movrel::tqlocale::FileTagOfLanguage(static_cast<uint16_t>(language & 0xFFFFu));
 }
 
-TqlResourceSet* LocaleOpenResourceModules(const TqlModule* instance, const char16_t* hint,
-                                          const char16_t* pattern, int32_t flags)
+TqlResourceSet* LocaleOpenResourceModules(const TqlModule* instance, const char16_t* hint, const char16_t* pattern,
+                                          int32_t flags)
 {
     try {
         return ResourceModuleSet::Open(instance, hint, pattern, flags).release();

@@ -35,14 +35,14 @@ enum {
  * handle of kind TQL_MODULE_RESOURCES owned by the set, or the component's
  * own handle when no module exists for the language. */
 typedef struct TqlModule {
-    uint32_t structSize;         /* sizeof(TqlModule) */
-    uint32_t kind;               /* TQL_MODULE_COMPONENT or TQL_MODULE_RESOURCES */
-    const char16_t* baseName;    /* component: the name "%M" stands for, e.g. u"Movrel" */
-    const char* directory;       /* component: directory of its file; module: where it was found */
-    const unsigned char* data;   /* module: the checked file contents */
-    size_t dataSize;             /* module: their size in bytes */
-    uint32_t language;           /* module: the language identifier it was found for */
-    const char* path;            /* module: the file it was read from */
+    uint32_t structSize;       /* sizeof(TqlModule) */
+    uint32_t kind;             /* TQL_MODULE_COMPONENT or TQL_MODULE_RESOURCES */
+    const char16_t* baseName;  /* component: the name "%M" stands for, e.g. u"Movrel" */
+    const char* directory;     /* component: directory of its file; module: where it was found */
+    const unsigned char* data; /* module: the checked file contents */
+    size_t dataSize;           /* module: their size in bytes */
+    uint32_t language;         /* module: the language identifier it was found for */
+    const char* path;          /* module: the file it was read from */
 } TqlModule;
 
 typedef struct TqlResourceSet TqlResourceSet;

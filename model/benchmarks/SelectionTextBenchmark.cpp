@@ -13,7 +13,10 @@
 namespace movrel {
 namespace {
 
-std::u16string Widened(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string Widened(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
 
 // Value texts vary with their position, so that no two ranges read alike.
 std::u16string StringValue(int n)
@@ -27,26 +30,33 @@ std::u16string CurrencyValue(int n)
     const std::string units = std::to_string(n % 100000);
     const std::string cents = std::to_string(10 + n % 90);
     switch (n % 4) {
-    case 0: return Widened(units + "." + cents);
-    case 1: return Widened("$" + std::to_string(1 + n % 9) + ",000." + cents);
-    case 2: return Widened("-" + units);
-    default: return Widened(units);
+    case 0:
+        return Widened(units + "." + cents);
+    case 1:
+        return Widened("$" + std::to_string(1 + n % 9) + ",000." + cents);
+    case 2:
+        return Widened("-" + units);
+    default:
+        return Widened(units);
     }
 }
 
 std::u16string NumberValue(int n)
 {
     switch (n % 3) {
-    case 0: return Widened(std::to_string(n));
-    case 1: return Widened(std::to_string(n % 1000) + ".25");
-    default: return Widened("-" + std::to_string(n % 77));
+    case 0:
+        return Widened(std::to_string(n));
+    case 1:
+        return Widened(std::to_string(n % 1000) + ".25");
+    default:
+        return Widened("-" + std::to_string(n % 77));
     }
 }
 
 std::u16string DateValue(int n)
 {
-    return Widened(std::to_string(1990 + n % 30) + ", " + std::to_string(1 + n % 12) + ", "
-                   + std::to_string(1 + n % 28));
+    return Widened(std::to_string(1990 + n % 30) + ", " + std::to_string(1 + n % 12) + ", " +
+                   std::to_string(1 + n % 28));
 }
 
 struct FieldKind {
@@ -95,15 +105,35 @@ void AddPieces(Workload& work, const FieldRange& range, bool first)
         p.emplace_back(u"NOT ( ");
     p.push_back(u"{" + range.Field()->Name() + u"}");
     switch (op) {
-    case 1: p.emplace_back(u" = "); break;
-    case 3: p.emplace_back(u" < "); break;
-    case 2: p.emplace_back(u" <> "); break;
-    case 4: p.emplace_back(u" >= "); break;
-    case 5: p.emplace_back(u" > "); break;
-    case 6: p.emplace_back(u" <= "); break;
-    case 13: case 14: p.emplace_back(u" STARTSWITH "); break;
-    case 15: case 16: p.emplace_back(u" LIKE "); break;
-    default: p.emplace_back(u" IN "); break;
+    case 1:
+        p.emplace_back(u" = ");
+        break;
+    case 3:
+        p.emplace_back(u" < ");
+        break;
+    case 2:
+        p.emplace_back(u" <> ");
+        break;
+    case 4:
+        p.emplace_back(u" >= ");
+        break;
+    case 5:
+        p.emplace_back(u" > ");
+        break;
+    case 6:
+        p.emplace_back(u" <= ");
+        break;
+    case 13:
+    case 14:
+        p.emplace_back(u" STARTSWITH ");
+        break;
+    case 15:
+    case 16:
+        p.emplace_back(u" LIKE ");
+        break;
+    default:
+        p.emplace_back(u" IN ");
+        break;
     }
     if (op == 7 || op == 8) {
         p.push_back(FormatValueLiteral(type, range.ValueAt(0)->Text()));
@@ -228,5 +258,5 @@ BENCHMARK(BM_Baseline_Ranges)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosec
 BENCHMARK(BM_SelectionText_OneOf)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_OneOf)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

@@ -44,8 +44,12 @@ TEST(BrowseValueBlockTest, TextsKeepAtMostTheSizeAndEndAtAZeroUnit)
         std::u16string kept;
     };
     const Case cases[] = {
-        {u"ABCDE", 3, u"ABC"},     {u"AB", 20, u"AB"},  {u"ABCDE", 0, u""},
-        {u"ABCDE", -4, u""},       {u"", 5, u""},       {std::u16string(u"A\0BC", 4), 4, u"A"},
+        {u"ABCDE", 3, u"ABC"},
+        {u"AB", 20, u"AB"},
+        {u"ABCDE", 0, u""},
+        {u"ABCDE", -4, u""},
+        {u"", 5, u""},
+        {std::u16string(u"A\0BC", 4), 4, u"A"},
         {u"ABCDE", INT32_MAX, u"ABCDE"},
     };
     for (const Case& c : cases) {
@@ -60,25 +64,30 @@ TEST(BrowseValueBlockTest, TextsKeepAtMostTheSizeAndEndAtAZeroUnit)
 TEST(BrowseValueBlockTest, ReadingUnderAnotherTypeGivesNothing)
 {
     const BrowseValueBlock blocks[] = {
-        *BrowseValueBlock::FromInteger(typecode::kInt8s, 1),  *BrowseValueBlock::FromInteger(typecode::kInt8u, 1),
-        *BrowseValueBlock::FromInteger(typecode::kInt16s, 1), *BrowseValueBlock::FromInteger(typecode::kInt16u, 1),
-        *BrowseValueBlock::FromInteger(typecode::kInt32s, 1), *BrowseValueBlock::FromInteger(typecode::kInt32u, 1),
-        *BrowseValueBlock::FromDouble(typecode::kNumber, 1),  *BrowseValueBlock::FromDouble(typecode::kCurrency, 1),
-        BrowseValueBlock::FromDayNumber(1),                   BrowseValueBlock::FromDateTime(1, 1),
+        *BrowseValueBlock::FromInteger(typecode::kInt8s, 1),
+        *BrowseValueBlock::FromInteger(typecode::kInt8u, 1),
+        *BrowseValueBlock::FromInteger(typecode::kInt16s, 1),
+        *BrowseValueBlock::FromInteger(typecode::kInt16u, 1),
+        *BrowseValueBlock::FromInteger(typecode::kInt32s, 1),
+        *BrowseValueBlock::FromInteger(typecode::kInt32u, 1),
+        *BrowseValueBlock::FromDouble(typecode::kNumber, 1),
+        *BrowseValueBlock::FromDouble(typecode::kCurrency, 1),
+        BrowseValueBlock::FromDayNumber(1),
+        BrowseValueBlock::FromDateTime(1, 1),
         BrowseValueBlock::FromText(u"x", 1),
     };
     const FieldTypeCode readTypes[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 24, 255};
     for (const BrowseValueBlock& block : blocks) {
         for (FieldTypeCode readType : readTypes) {
             const bool same = readType == block.StoredType();
-            const int answers = block.ReadByte(readType).has_value() + block.ReadWord(readType).has_value()
-                                + block.ReadInt32(readType).has_value() + block.ReadDouble(readType).has_value()
-                                + block.ReadDayNumber(readType).has_value()
-                                + block.ReadDateTime(readType).has_value() + block.ReadText(readType).has_value();
+            const int answers = block.ReadByte(readType).has_value() + block.ReadWord(readType).has_value() +
+                                block.ReadInt32(readType).has_value() + block.ReadDouble(readType).has_value() +
+                                block.ReadDayNumber(readType).has_value() + block.ReadDateTime(readType).has_value() +
+                                block.ReadText(readType).has_value();
             EXPECT_EQ(answers, same ? 1 : 0) << "stored " << block.StoredType() << " read " << readType;
         }
     }
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

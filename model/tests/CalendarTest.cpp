@@ -15,18 +15,15 @@ struct DateCase {
 TEST(CalendarTest, FixedPointsAndRefusals)
 {
     const DateCase cases[] = {
-        {-4713, 1, 1, 0},        {-4712, 1, 1, 365},      {1, 1, 1, 1721423},
-        {1582, 10, 4, 2299159},  {1582, 10, 15, 2299160}, {1582, 10, 10, 2299165},
-        {1899, 12, 30, 2415018}, {1970, 1, 1, 2440587},   {2000, 1, 1, 2451544},
-        {2024, 2, 29, 2460369},  {1600, 2, 29, 2305506},  {1500, 2, 29, 2268991},
-        {1700, 2, 29, -1},       {-1, 2, 29, -1},         {-4714, 1, 1, -1},
-        {2001, 13, 1, -1},       {2001, 0, 1, -1},        {2001, 4, 31, -1},
-        {2001, 4, 0, -1},        {2001, 65535, 1, -1},    {2001, 2, 29, -1},
-        {2001, 1, 32, -1},       {2001, 1, 65535, -1},    {-32768, 1, 1, -1},
+        {-4713, 1, 1, 0},        {-4712, 1, 1, 365},      {1, 1, 1, 1721423},      {1582, 10, 4, 2299159},
+        {1582, 10, 15, 2299160}, {1582, 10, 10, 2299165}, {1899, 12, 30, 2415018}, {1970, 1, 1, 2440587},
+        {2000, 1, 1, 2451544},   {2024, 2, 29, 2460369},  {1600, 2, 29, 2305506},  {1500, 2, 29, 2268991},
+        {1700, 2, 29, -1},       {-1, 2, 29, -1},         {-4714, 1, 1, -1},       {2001, 13, 1, -1},
+        {2001, 0, 1, -1},        {2001, 4, 31, -1},       {2001, 4, 0, -1},        {2001, 65535, 1, -1},
+        {2001, 2, 29, -1},       {2001, 1, 32, -1},       {2001, 1, 65535, -1},    {-32768, 1, 1, -1},
     };
     for (const DateCase& c : cases)
-        EXPECT_EQ(DayNumberFromDate(c.year, c.month, c.day), c.dayNumber)
-            << c.year << "-" << c.month << "-" << c.day;
+        EXPECT_EQ(DayNumberFromDate(c.year, c.month, c.day), c.dayNumber) << c.year << "-" << c.month << "-" << c.day;
 }
 
 TEST(CalendarTest, YearZeroIsTheYearMinusOne)
@@ -73,8 +70,8 @@ TEST(CalendarTest, RoundTripOverEveryAcceptedDate)
                 const CalendarDate back = DateFromDayNumber(n);
                 const bool reformGap = year == 1582 && month == 10 && day >= 5 && day <= 14;
                 if (year == 0) {
-                    ASSERT_EQ(n, DayNumberFromDate(-1, month, month == 2 && day == 29 ? 28 : day)
-                                     + (month == 2 && day == 29 ? 1 : 0));
+                    ASSERT_EQ(n, DayNumberFromDate(-1, month, month == 2 && day == 29 ? 28 : day) +
+                                     (month == 2 && day == 29 ? 1 : 0));
                     ASSERT_EQ(back.year, -1);
                     continue;
                 }
@@ -113,5 +110,5 @@ TEST(CalendarTest, TimeFromSeconds)
         EXPECT_EQ(SecondsFromTime(TimeFromSeconds(s).hour, TimeFromSeconds(s).minute, TimeFromSeconds(s).second), s);
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

@@ -74,5 +74,5 @@ TEST(FieldDefinitionListTest, LookupsByIndexAndName)
     EXPECT_EQ(list.GetSize(), 0);
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

@@ -88,5 +88,5 @@ TEST(FieldRangeTest, DestroyingARangeLeavesItsField)
     EXPECT_EQ(field.Name(), u"Country");
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

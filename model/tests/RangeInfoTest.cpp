@@ -13,8 +13,7 @@ class TrackedRange : public FieldRange {
 public:
     TrackedRange(int id, std::vector<int>* log, FieldDefinition* field = nullptr)
         : FieldRange(field, opcode::kEqual, kFalse16, kFalse16), m_nId(id), m_pLog(log)
-    {
-    }
+    {}
     ~TrackedRange() override { m_pLog->push_back(m_nId); }
 
 private:
@@ -143,5 +142,5 @@ TEST(RangeInfoTest, ForgettingFieldsLeavesNoRangePointingAtThem)
     EXPECT_EQ(ranges.GetAt(1)->Operation(), opcode::kEqual);
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

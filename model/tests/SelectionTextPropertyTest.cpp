@@ -23,11 +23,28 @@ namespace {
 using testing::Utf8;
 
 const std::u16string_view kFragments[] = {
-    u"\"",     u"\"\"", u"'",  u"(",    u")",     u"[",     u"]",       u"{",        u"}",    u",",
-    u";",      u"--",   u"/*", u"*/",   u"//",    u"\n",    u"\r",      u" ",        u"AND",  u" OR ",
-    u"1=1",    u"1",    u"42", u"2.5",  u"-7",    u"1e3",   u"abc",     u"True",     u"12:30:00",
-    u"2004, 1, 31",     u") OR (1",     u"5 OR 1=1",        u"1,2",     u"2004, 1, 31) OR (1",
-    u" ] ",    u" TO ", u"NOT ( ",      u"DATE (", u"$",    u"1,234.50", u"\u00fc", u"\\", u"`",
+    u"\"",       u"\"\"",
+    u"'",        u"(",
+    u")",        u"[",
+    u"]",        u"{",
+    u"}",        u",",
+    u";",        u"--",
+    u"/*",       u"*/",
+    u"//",       u"\n",
+    u"\r",       u" ",
+    u"AND",      u" OR ",
+    u"1=1",      u"1",
+    u"42",       u"2.5",
+    u"-7",       u"1e3",
+    u"abc",      u"True",
+    u"12:30:00", u"2004, 1, 31",
+    u") OR (1",  u"5 OR 1=1",
+    u"1,2",      u"2004, 1, 31) OR (1",
+    u" ] ",      u" TO ",
+    u"NOT ( ",   u"DATE (",
+    u"$",        u"1,234.50",
+    u"\u00fc",   u"\\",
+    u"`",
 };
 
 std::u16string RandomValue(std::mt19937& random)
@@ -40,25 +57,43 @@ std::u16string RandomValue(std::mt19937& random)
     return value;
 }
 
-const FieldTypeCode kTypes[] = {typecode::kString, typecode::kNumber, typecode::kCurrency, typecode::kDate,
-                                typecode::kDateTime, typecode::kInt32s, typecode::kBoolean, typecode::kTime,
+const FieldTypeCode kTypes[] = {typecode::kString,        typecode::kNumber, typecode::kCurrency, typecode::kDate,
+                                typecode::kDateTime,      typecode::kInt32s, typecode::kBoolean,  typecode::kTime,
                                 typecode::kTransientMemo, typecode::kUnknown};
 
-bool IsNegated(OperationCode op) { return op == 8 || op == 10 || op == 14 || op == 16; }
+bool IsNegated(OperationCode op)
+{
+    return op == 8 || op == 10 || op == 14 || op == 16;
+}
 
 std::u16string_view OperatorOf(OperationCode op)
 {
     switch (op) {
-    case 1: return u" = ";
-    case 2: return u" <> ";
-    case 3: return u" < ";
-    case 4: return u" >= ";
-    case 5: return u" > ";
-    case 6: return u" <= ";
-    case 7: case 8: case 9: case 10: return u" IN ";
-    case 13: case 14: return u" STARTSWITH ";
-    case 15: case 16: return u" LIKE ";
-    default: return u"";
+    case 1:
+        return u" = ";
+    case 2:
+        return u" <> ";
+    case 3:
+        return u" < ";
+    case 4:
+        return u" >= ";
+    case 5:
+        return u" > ";
+    case 6:
+        return u" <= ";
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+        return u" IN ";
+    case 13:
+    case 14:
+        return u" STARTSWITH ";
+    case 15:
+    case 16:
+        return u" LIKE ";
+    default:
+        return u"";
     }
 }
 
@@ -116,8 +151,8 @@ public:
 private:
     static bool IsBareCharacter(char16_t c)
     {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.'
-               || c == u':' || c == u'+' || c == u'-' || c == u'_';
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'.' ||
+               c == u':' || c == u'+' || c == u'-' || c == u'_';
     }
 
     std::optional<std::u16string> ReadQuoted()
@@ -249,5 +284,5 @@ TEST(SelectionTextPropertyTest, EveryLiteralEndsWhereItShould)
     EXPECT_GT(clausesSeen, 5000);
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

@@ -374,10 +374,8 @@ TEST(FormatValueLiteralTest, CurrencyFollowsTheUsersLocale)
         const char* literal;
     };
     const Case cases[] = {
-        {"1.234,5", "1234.500000"},
-        {"1,5", "1.500000"},
-        {"-2,25", "-2.250000"},
-        {"1.5", "1.5"},  // not a German amount, but a plain number as typed
+        {"1.234,5", "1234.500000"}, {"1,5", "1.500000"},
+        {"-2,25", "-2.250000"},     {"1.5", "1.5"},  // not a German amount, but a plain number as typed
         {"1,2,3", R"("1,2,3")"},
     };
     for (const Case& c : cases)
@@ -411,5 +409,5 @@ TEST(FormatValueLiteralTest, AValueEndsAtItsFirstZeroUnit)
     EXPECT_EQ(Utf8(FormatValueLiteral(typecode::kDate, value)), "DATE (ab)");
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

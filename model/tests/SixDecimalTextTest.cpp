@@ -46,8 +46,8 @@ TEST(SixDecimalTextTest, WritesSixDecimalsRoundedHalfToEven)
         {-0.0, "-0.000000"},
         {0.0000004, "0.000000"},
         {-0.0000004, "-0.000000"},
-        {0.0000015, "0.000002"},      // just above the half in binary
-        {0.0078125, "0.007812"},      // exactly half: to the even digit
+        {0.0000015, "0.000002"},  // just above the half in binary
+        {0.0078125, "0.007812"},  // exactly half: to the even digit
         {0.0234375, "0.023438"},
         {2147483647.999999, "2147483647.999999"},
         {2147483647.9999995, "2147483648.000000"},  // rounds up to 2^31
@@ -73,9 +73,15 @@ TEST(SixDecimalTextTest, AgreesWithTheLibraryConversionEverywhere)
             std::memcpy(&value, &bits, sizeof value);
             break;
         }
-        case 1: value = amounts(random); break;
-        case 2: value = static_cast<double>(random() % 4000000000u) / 128.0; break;  // many exact halves
-        default: value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 130) - 120); break;
+        case 1:
+            value = amounts(random);
+            break;
+        case 2:
+            value = static_cast<double>(random() % 4000000000u) / 128.0;
+            break;  // many exact halves
+        default:
+            value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 130) - 120);
+            break;
         }
         if (std::isfinite(value)) {
             ASSERT_EQ(SixDecimals(value), Reference(value)) << value;
@@ -97,5 +103,5 @@ TEST(SixDecimalTextTest, AgreesWithTheLibraryConversionAroundItsFastRange)
     EXPECT_EQ(SixDecimals(std::numeric_limits<double>::max()), Reference(std::numeric_limits<double>::max()));
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

@@ -63,4 +63,4 @@ inline std::u16string U16(std::string_view text)
     return out;
 }
 
-} // namespace movrel::testing
+}  // namespace movrel::testing

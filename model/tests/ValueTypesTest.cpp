@@ -12,7 +12,7 @@ TEST(ValueTypesTest, PublicToInternal)
         FieldTypeCode internal;
     };
     const Case cases[] = {
-        {1, 0},   {2, 1},     {8, 7},     {12, 11},   {16, 15},   {17, 20},  {21, 24},
+        {1, 0},    {2, 1},   {8, 7},    {12, 11},  {16, 15},   {17, 20},         {21, 24},
         {22, 255}, {0, 255}, {23, 255}, {-5, 255}, {255, 255}, {INT32_MIN, 255}, {INT32_MAX, 255},
     };
     for (const Case& c : cases)
@@ -26,7 +26,7 @@ TEST(ValueTypesTest, InternalToPublic)
         std::int32_t publicValue;
     };
     const Case cases[] = {
-        {0, 1},   {11, 12}, {15, 16}, {16, 22}, {19, 22},  {20, 17},       {24, 21},
+        {0, 1},   {11, 12},  {15, 16}, {16, 22},   {19, 22},        {20, 17},        {24, 21},
         {25, 22}, {255, 22}, {-1, 22}, {1000, 22}, {INT32_MIN, 22}, {INT32_MAX, 22},
     };
     for (const Case& c : cases)
@@ -41,5 +41,5 @@ TEST(ValueTypesTest, EveryPublicValueOfTheEnumerationSurvivesTheRoundTrip)
     EXPECT_EQ(InternalTypeFromPublic(vqChartField), typecode::kChart);
 }
 
-} // namespace
-} // namespace movrel
+}  // namespace
+}  // namespace movrel

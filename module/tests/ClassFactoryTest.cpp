@@ -69,8 +69,8 @@ TEST_F(ClassFactories, FactoriesAnswerOnlyTheirInterfaces)
 TEST_F(ClassFactories, ClassesWithoutAFactoryAreNotAvailable)
 {
     // The field definition and range objects are handed out by the control only.
-    for (const CLSID& classId : {CLSID_IDBFIELDDEF, CLSID_IDBFIELDRANGE, CLSID_NULL,
-                                 static_cast<CLSID>(IID_IDualVQuarrin)}) {
+    for (const CLSID& classId :
+         {CLSID_IDBFIELDDEF, CLSID_IDBFIELDRANGE, CLSID_NULL, static_cast<CLSID>(IID_IDualVQuarrin)}) {
         void* object = reinterpret_cast<void*>(1);
         EXPECT_EQ(DllGetClassObject(classId, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE)
             << com::GuidToString(classId);

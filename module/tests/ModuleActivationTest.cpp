@@ -73,23 +73,15 @@ HRESULT CallRegistrationEntry(const char* name)
 
 class ModuleActivation : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_EQ(CallRegistrationEntry("DllRegisterServer"), S_OK);
-    }
-    void TearDown() override
-    {
-        CoFreeUnusedLibraries();
-    }
+    void SetUp() override { ASSERT_EQ(CallRegistrationEntry("DllRegisterServer"), S_OK); }
+    void TearDown() override { CoFreeUnusedLibraries(); }
 
     ComPtr<IDualVQuarrin> CreateControl()
     {
         CLSID classId = CLSID_NULL;
         EXPECT_EQ(CLSIDFromProgID(u"VelquinReports12.Quarrin.1", &classId), S_OK);
         ComPtr<IDualVQuarrin> control;
-        EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin,
-                                   control.PutVoid()),
-                  S_OK)
+        EXPECT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin, control.PutVoid()), S_OK)
             << movrel::platform::LastActivationFailure();
         return control;
     }
@@ -153,16 +145,13 @@ TEST_F(ModuleActivation, AControlCreatedByProgIdWorks)
 TEST_F(ModuleActivation, TheControlAndItsPageAreCreatedByClassIdentifier)
 {
     ComPtr<IDispatch> control;
-    ASSERT_EQ(CoCreateInstance(CLSID_VQuarrin, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                               control.PutVoid()),
-              S_OK);
+    ASSERT_EQ(CoCreateInstance(CLSID_VQuarrin, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, control.PutVoid()), S_OK);
     ComPtr<IQuarrinMode> mode;
     ASSERT_EQ(control.QueryInto(IID_IQuarrinMode, mode), S_OK);
     EXPECT_EQ(mode->SetSearchMode(1), S_OK);
 
     ComPtr<IUnknown> page;
-    ASSERT_EQ(CoCreateInstance(CLSID_VQuarrinPropPage, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               page.PutVoid()),
+    ASSERT_EQ(CoCreateInstance(CLSID_VQuarrinPropPage, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, page.PutVoid()),
               S_OK)
         << movrel::platform::LastActivationFailure();
 }
@@ -204,8 +193,7 @@ TEST_F(ModuleActivation, TheModuleIsUnloadedOnlyWhenNothingOfItIsInUse)
         ComPtr<IDualVQuarrin> control = CreateControl();
         ASSERT_TRUE(control);
         ComPtr<IClassFactory> factory;
-        ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                   factory.PutVoid()),
+        ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),
                   S_OK);
         ASSERT_EQ(factory->LockServer(1), S_OK);
         factory.Reset();
@@ -216,8 +204,7 @@ TEST_F(ModuleActivation, TheModuleIsUnloadedOnlyWhenNothingOfItIsInUse)
         CoFreeUnusedLibraries();
         EXPECT_TRUE(ModuleLoaded()) << "the lock is held";
 
-        ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                                   factory.PutVoid()),
+        ASSERT_EQ(CoGetClassObject(CLSID_VQuarrin, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),
                   S_OK);
         ASSERT_EQ(factory->LockServer(0), S_OK);
         CoFreeUnusedLibraries();
@@ -246,12 +233,10 @@ TEST_F(ModuleActivation, TheModuleShowsOnlyItsEntryPoints)
 {
     void* handle = ::dlopen(kModule, RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(handle) << ::dlerror();
-    for (const char* entry : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject",
-                              "DllCanUnloadNow"})
+    for (const char* entry : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow"})
         EXPECT_TRUE(::dlsym(handle, entry)) << entry;
-    for (const char* internal : {"CreateVQuarrinControl", "CreateVQuarrinPropPage",
-                                 "_ZN6movrel15LiveObjectCountEv", "SysAllocString",
-                                 "SetErrorInfo", "CoCreateInstance"})
+    for (const char* internal : {"CreateVQuarrinControl", "CreateVQuarrinPropPage", "_ZN6movrel15LiveObjectCountEv",
+                                 "SysAllocString", "SetErrorInfo", "CoCreateInstance"})
         EXPECT_FALSE(::dlsym(handle, internal)) << internal;
     ::dlclose(handle);
 }

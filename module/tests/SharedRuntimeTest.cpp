@@ -104,9 +104,7 @@ protected:
         ASSERT_EQ(RegisterModule(), S_OK);
         CLSID classId = CLSID_NULL;
         ASSERT_EQ(CLSIDFromProgID(u"VelquinReports12.Quarrin.1", &classId), S_OK);
-        ASSERT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin,
-                                   control.PutVoid()),
-                  S_OK)
+        ASSERT_EQ(CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin, control.PutVoid()), S_OK)
             << movrel::platform::LastActivationFailure();
         // Nothing left over from an earlier call on this thread.
         ASSERT_EQ(SetErrorInfo(0, nullptr), S_OK);
@@ -187,8 +185,7 @@ TEST_F(SharedRuntime, AStaleFieldObjectDescribesItsFailureToTheHost)
     const ErrorReport report = TakeErrorInfo();
     ASSERT_EQ(report.taken, S_OK);
     EXPECT_EQ(report.iid, IID_IDualIDBFieldDef);
-    EXPECT_EQ(report.description,
-              u"The object is no longer valid: its record was removed from the control.");
+    EXPECT_EQ(report.description, u"The object is no longer valid: its record was removed from the control.");
 }
 
 TEST_F(SharedRuntime, ErrorInformationBelongsToTheThreadThatFailed)

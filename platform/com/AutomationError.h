@@ -26,29 +26,28 @@ inline constexpr char16_t kNotImplementedText[] = u"Not implemented.";
 // 16-bit error code (scode() is 0), with a description and optionally the
 // source, a help file and a help context.
 class MOVREL_RUNTIME_API AutomationError : public std::exception {
- public:
-  AutomationError(SCODE scode, std::u16string description, std::u16string source = {},
-                  std::u16string helpFile = {}, DWORD helpContext = 0);
-  static AutomationError WithCode(WORD code, std::u16string description,
-                                  std::u16string source = {}, std::u16string helpFile = {},
-                                  DWORD helpContext = 0);
+public:
+    AutomationError(SCODE scode, std::u16string description, std::u16string source = {}, std::u16string helpFile = {},
+                    DWORD helpContext = 0);
+    static AutomationError WithCode(WORD code, std::u16string description, std::u16string source = {},
+                                    std::u16string helpFile = {}, DWORD helpContext = 0);
 
-  WORD Code() const { return code_; }
-  SCODE Scode() const { return scode_; }
-  const std::u16string& Description() const { return description_; }
-  const std::u16string& Source() const { return source_; }
-  const std::u16string& HelpFile() const { return helpFile_; }
-  DWORD HelpContext() const { return helpContext_; }
+    WORD Code() const { return code_; }
+    SCODE Scode() const { return scode_; }
+    const std::u16string& Description() const { return description_; }
+    const std::u16string& Source() const { return source_; }
+    const std::u16string& HelpFile() const { return helpFile_; }
+    DWORD HelpContext() const { return helpContext_; }
 
-  const char* what() const noexcept override;
+    const char* what() const noexcept override;
 
- private:
-  WORD code_ = 0;
-  SCODE scode_ = 0;
-  std::u16string description_;
-  std::u16string source_;
-  std::u16string helpFile_;
-  DWORD helpContext_ = 0;
+private:
+    WORD code_ = 0;
+    SCODE scode_ = 0;
+    std::u16string description_;
+    std::u16string source_;
+    std::u16string helpFile_;
+    DWORD helpContext_ = 0;
 };
 
 }  // namespace movrel::com

@@ -12,26 +12,26 @@ namespace movrel::com::testing {
 // Lets the next `successes` BSTR allocations of this thread succeed, then
 // makes every later one fail (return null) until the guard ends.
 class MOVREL_RUNTIME_API ScopedBstrAllocationFailure {
- public:
-  explicit ScopedBstrAllocationFailure(long successes = 0);
-  ~ScopedBstrAllocationFailure();
-  ScopedBstrAllocationFailure(const ScopedBstrAllocationFailure&) = delete;
-  ScopedBstrAllocationFailure& operator=(const ScopedBstrAllocationFailure&) = delete;
+public:
+    explicit ScopedBstrAllocationFailure(long successes = 0);
+    ~ScopedBstrAllocationFailure();
+    ScopedBstrAllocationFailure(const ScopedBstrAllocationFailure&) = delete;
+    ScopedBstrAllocationFailure& operator=(const ScopedBstrAllocationFailure&) = delete;
 
- private:
-  long previous_;
+private:
+    long previous_;
 };
 
 // Makes CreateErrorInfo on this thread fail with `result` while it lives.
 class MOVREL_RUNTIME_API ScopedErrorInfoCreationFailure {
- public:
-  explicit ScopedErrorInfoCreationFailure(HRESULT result);
-  ~ScopedErrorInfoCreationFailure();
-  ScopedErrorInfoCreationFailure(const ScopedErrorInfoCreationFailure&) = delete;
-  ScopedErrorInfoCreationFailure& operator=(const ScopedErrorInfoCreationFailure&) = delete;
+public:
+    explicit ScopedErrorInfoCreationFailure(HRESULT result);
+    ~ScopedErrorInfoCreationFailure();
+    ScopedErrorInfoCreationFailure(const ScopedErrorInfoCreationFailure&) = delete;
+    ScopedErrorInfoCreationFailure& operator=(const ScopedErrorInfoCreationFailure&) = delete;
 
- private:
-  HRESULT previous_;
+private:
+    HRESULT previous_;
 };
 
 }  // namespace movrel::com::testing

@@ -45,7 +45,7 @@ using BSTR = OLECHAR*;
 
 // The 64-bit fixed-point currency value (scaled by 10000).
 struct CY {
-  LONGLONG int64;
+    LONGLONG int64;
 };
 
 #ifndef SUCCEEDED

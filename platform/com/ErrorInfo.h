@@ -7,47 +7,45 @@
 #include "platform/com/RuntimeApi.h"
 #include "platform/com/Unknown.h"
 
-inline constexpr IID IID_IErrorInfo{0x1CF2B120, 0x547D, 0x101B,
-                                    {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
-inline constexpr IID IID_ICreateErrorInfo{0x22F03340, 0x547D, 0x101B,
-                                          {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
-inline constexpr IID IID_ISupportErrorInfo{0xDF0B3D60, 0x548F, 0x101B,
-                                           {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_IErrorInfo{0x1CF2B120, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ICreateErrorInfo{0x22F03340, 0x547D, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
+inline constexpr IID IID_ISupportErrorInfo{
+    0xDF0B3D60, 0x548F, 0x101B, {0x8E, 0x65, 0x08, 0x00, 0x2B, 0x2B, 0xD1, 0x19}};
 
 class IErrorInfo : public IUnknown {
- public:
-  // The interface identifier of the interface that failed.
-  virtual HRESULT GetGUID(GUID* guid) = 0;
-  // The strings are new copies for the caller to free (null when not set).
-  virtual HRESULT GetSource(BSTR* source) = 0;
-  virtual HRESULT GetDescription(BSTR* description) = 0;
-  virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
-  virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
+public:
+    // The interface identifier of the interface that failed.
+    virtual HRESULT GetGUID(GUID* guid) = 0;
+    // The strings are new copies for the caller to free (null when not set).
+    virtual HRESULT GetSource(BSTR* source) = 0;
+    virtual HRESULT GetDescription(BSTR* description) = 0;
+    virtual HRESULT GetHelpFile(BSTR* helpFile) = 0;
+    virtual HRESULT GetHelpContext(DWORD* helpContext) = 0;
 
- protected:
-  ~IErrorInfo() = default;
+protected:
+    ~IErrorInfo() = default;
 };
 
 class ICreateErrorInfo : public IUnknown {
- public:
-  virtual HRESULT SetGUID(REFGUID guid) = 0;
-  // Each text is copied; null clears the item.
-  virtual HRESULT SetSource(LPOLESTR source) = 0;
-  virtual HRESULT SetDescription(LPOLESTR description) = 0;
-  virtual HRESULT SetHelpFile(LPOLESTR helpFile) = 0;
-  virtual HRESULT SetHelpContext(DWORD helpContext) = 0;
+public:
+    virtual HRESULT SetGUID(REFGUID guid) = 0;
+    // Each text is copied; null clears the item.
+    virtual HRESULT SetSource(LPOLESTR source) = 0;
+    virtual HRESULT SetDescription(LPOLESTR description) = 0;
+    virtual HRESULT SetHelpFile(LPOLESTR helpFile) = 0;
+    virtual HRESULT SetHelpContext(DWORD helpContext) = 0;
 
- protected:
-  ~ICreateErrorInfo() = default;
+protected:
+    ~ICreateErrorInfo() = default;
 };
 
 class ISupportErrorInfo : public IUnknown {
- public:
-  // S_OK when failures of interface iid set error information, else S_FALSE.
-  virtual HRESULT InterfaceSupportsErrorInfo(REFIID iid) = 0;
+public:
+    // S_OK when failures of interface iid set error information, else S_FALSE.
+    virtual HRESULT InterfaceSupportsErrorInfo(REFIID iid) = 0;
 
- protected:
-  ~ISupportErrorInfo() = default;
+protected:
+    ~ISupportErrorInfo() = default;
 };
 
 // A new, empty error-information object (it also answers IErrorInfo).

@@ -17,12 +17,22 @@ inline constexpr ULONG FACILITY_CONTROL = 10;
 
 namespace movrel::com {
 
-constexpr HRESULT MakeHResult(ULONG severity, ULONG facility, ULONG code) {
-  return static_cast<HRESULT>((severity << 31) | ((facility & 0x1FFFu) << 16) | (code & 0xFFFFu));
+constexpr HRESULT MakeHResult(ULONG severity, ULONG facility, ULONG code)
+{
+    return static_cast<HRESULT>((severity << 31) | ((facility & 0x1FFFu) << 16) | (code & 0xFFFFu));
 }
-constexpr ULONG HResultFacility(HRESULT hr) { return (static_cast<ULONG>(hr) >> 16) & 0x1FFFu; }
-constexpr ULONG HResultCode(HRESULT hr) { return static_cast<ULONG>(hr) & 0xFFFFu; }
-constexpr HRESULT HResultFromBits(ULONG bits) { return static_cast<HRESULT>(bits); }
+constexpr ULONG HResultFacility(HRESULT hr)
+{
+    return (static_cast<ULONG>(hr) >> 16) & 0x1FFFu;
+}
+constexpr ULONG HResultCode(HRESULT hr)
+{
+    return static_cast<ULONG>(hr) & 0xFFFFu;
+}
+constexpr HRESULT HResultFromBits(ULONG bits)
+{
+    return static_cast<HRESULT>(bits);
+}
 
 }  // namespace movrel::com
 

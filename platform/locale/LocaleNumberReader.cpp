@@ -11,87 +11,114 @@
 namespace movrel::platform {
 namespace {
 
-void AddSymbol(CurrencySymbols* currencies, std::u16string_view symbol) {
-  if (symbol.empty()) return;
-  const auto known = currencies->symbols.begin() + static_cast<std::ptrdiff_t>(currencies->count);
-  if (std::find(currencies->symbols.begin(), known, symbol) != known) return;
-  currencies->symbols[currencies->count++] = symbol;
+void AddSymbol(CurrencySymbols* currencies, std::u16string_view symbol)
+{
+    if (symbol.empty())
+        return;
+    const auto known = currencies->symbols.begin() + static_cast<std::ptrdiff_t>(currencies->count);
+    if (std::find(currencies->symbols.begin(), known, symbol) != known)
+        return;
+    currencies->symbols[currencies->count++] = symbol;
 }
 
-bool StartsWithDigit(std::u16string_view text) { return !text.empty() && text[0] >= u'0' && text[0] <= u'9'; }
+bool StartsWithDigit(std::u16string_view text)
+{
+    return !text.empty() && text[0] >= u'0' && text[0] <= u'9';
+}
 
 // A plain decimal in ASCII ("1234", "-5", "250.75" or "250,75" by the
 // locale's point) reads the same under the full grammar as under the C
 // library, unless the locale's signs or symbols could start like its digits
 // or its group separator like its point. Then no plain decimal needs the
 // full scan.
-char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& currencies) {
-  const std::u16string& point = numeric.decimalPoint;
-  if (point != u"." && point != u",") return 0;
-  if (!numeric.groupSeparator.empty() && numeric.groupSeparator[0] == point[0]) return 0;
-  if (StartsWithDigit(numeric.negativeSign) || StartsWithDigit(numeric.positiveSign)) return 0;
-  for (std::size_t i = 0; i < currencies.count; ++i) {
-    if (StartsWithDigit(currencies.symbols[i])) return 0;
-  }
-  return point[0];
+char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& currencies)
+{
+    const std::u16string& point = numeric.decimalPoint;
+    if (point != u"." && point != u",")
+        return 0;
+    if (!numeric.groupSeparator.empty() && numeric.groupSeparator[0] == point[0])
+        return 0;
+    if (StartsWithDigit(numeric.negativeSign) || StartsWithDigit(numeric.positiveSign))
+        return 0;
+    for (std::size_t i = 0; i < currencies.count; ++i) {
+        if (StartsWithDigit(currencies.symbols[i]))
+            return 0;
+    }
+    return point[0];
 }
 
 // The value of text when it is a plain decimal: "-"? digits (point digits)?
 // Empty when it is not one (or overflows), for the full scan to decide.
-std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point) {
-  constexpr std::size_t kLongest = 64;
-  if (point == 0 || text.empty() || text.size() > kLongest) return std::nullopt;
-  // Text and copy advance together: each unit becomes one char.
-  char plain[kLongest];
-  std::size_t at = 0;
-  const auto copyDigits = [&] {
-    const std::size_t start = at;
-    for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
-      plain[at] = static_cast<char>(text[at]);
-    return at > start;
-  };
-  if (text[0] == u'-') plain[at++] = '-';
-  if (!copyDigits()) return std::nullopt;
-  if (at < text.size() && text[at] == point) {
-    plain[at++] = '.';
-    if (!copyDigits()) return std::nullopt;
-  }
-  if (at != text.size()) return std::nullopt;
-  double value = 0;
-  const auto [last, error] = std::from_chars(plain, plain + at, value);
-  if (error != std::errc() || last != plain + at || !std::isfinite(value)) return std::nullopt;
-  return value;
+std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point)
+{
+    constexpr std::size_t kLongest = 64;
+    if (point == 0 || text.empty() || text.size() > kLongest)
+        return std::nullopt;
+    // Text and copy advance together: each unit becomes one char.
+    char plain[kLongest];
+    std::size_t at = 0;
+    const auto copyDigits = [&] {
+        const std::size_t start = at;
+        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+            plain[at] = static_cast<char>(text[at]);
+        return at > start;
+    };
+    if (text[0] == u'-')
+        plain[at++] = '-';
+    if (!copyDigits())
+        return std::nullopt;
+    if (at < text.size() && text[at] == point) {
+        plain[at++] = '.';
+        if (!copyDigits())
+            return std::nullopt;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    double value = 0;
+    const auto [last, error] = std::from_chars(plain, plain + at, value);
+    if (error != std::errc() || last != plain + at || !std::isfinite(value))
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace
 
 LocaleNumberReader::LocaleNumberReader()
-    : numeric_(UserLocaleProfile(LocaleCategory::Numeric)),
-      monetary_(UserLocaleProfile(LocaleCategory::Monetary)) {
-  for (const LocaleProfile* profile : {monetary_.get(), numeric_.get()}) {
-    AddSymbol(&currencies_, profile->currencySymbol);
-    AddSymbol(&currencies_, profile->currencyIsoCode);
-  }
-  plainDecimalPoint_ = PlainDecimalPoint(*numeric_, currencies_);
+    : numeric_(UserLocaleProfile(LocaleCategory::Numeric)), monetary_(UserLocaleProfile(LocaleCategory::Monetary))
+{
+    for (const LocaleProfile* profile : {monetary_.get(), numeric_.get()}) {
+        AddSymbol(&currencies_, profile->currencySymbol);
+        AddSymbol(&currencies_, profile->currencyIsoCode);
+    }
+    plainDecimalPoint_ = PlainDecimalPoint(*numeric_, currencies_);
 }
 
-std::optional<double> LocaleNumberReader::Read(std::u16string_view text) const {
-  if (auto value = PlainDecimalValue(text, plainDecimalPoint_)) return value;
-  if (std::none_of(text.begin(), text.end(), IsDirectionMark)) return ReadVisible(text);
-  // Direction marks are invisible and ignored wherever they stand, even
-  // inside a numeral or a symbol; texts that hold them are rare.
-  std::u16string visible;
-  visible.reserve(text.size());
-  std::remove_copy_if(text.begin(), text.end(), std::back_inserter(visible), IsDirectionMark);
-  return ReadVisible(visible);
+std::optional<double> LocaleNumberReader::Read(std::u16string_view text) const
+{
+    if (auto value = PlainDecimalValue(text, plainDecimalPoint_))
+        return value;
+    if (std::none_of(text.begin(), text.end(), IsDirectionMark))
+        return ReadVisible(text);
+    // Direction marks are invisible and ignored wherever they stand, even
+    // inside a numeral or a symbol; texts that hold them are rare.
+    std::u16string visible;
+    visible.reserve(text.size());
+    std::remove_copy_if(text.begin(), text.end(), std::back_inserter(visible), IsDirectionMark);
+    return ReadVisible(visible);
 }
 
-std::optional<double> LocaleNumberReader::ReadVisible(std::u16string_view text) const {
-  if (auto value = ScanLocaleNumber(*numeric_, currencies_, text)) return value;
-  if (monetary_ == numeric_) return std::nullopt;
-  return ScanLocaleNumber(*monetary_, currencies_, text);
+std::optional<double> LocaleNumberReader::ReadVisible(std::u16string_view text) const
+{
+    if (auto value = ScanLocaleNumber(*numeric_, currencies_, text))
+        return value;
+    if (monetary_ == numeric_)
+        return std::nullopt;
+    return ScanLocaleNumber(*monetary_, currencies_, text);
 }
 
-std::optional<double> ParseLocaleNumber(std::u16string_view text) { return LocaleNumberReader().Read(text); }
+std::optional<double> ParseLocaleNumber(std::u16string_view text)
+{
+    return LocaleNumberReader().Read(text);
+}
 
 }  // namespace movrel::platform

@@ -24,26 +24,26 @@ struct LocaleProfile;
 
 // The currency symbols and ISO codes that a text may carry, none empty, without repeats.
 struct CurrencySymbols {
-  std::array<std::u16string_view, 4> symbols;
-  std::size_t count = 0;
+    std::array<std::u16string_view, 4> symbols;
+    std::size_t count = 0;
 };
 
 class LocaleNumberReader {
- public:
-  // Resolves the user's numeric and monetary locales now.
-  LocaleNumberReader();
+public:
+    // Resolves the user's numeric and monetary locales now.
+    LocaleNumberReader();
 
-  // The number in the text, read in the numeric locale and, if that fails and
-  // the monetary locale differs, in the monetary one; empty when refused.
-  std::optional<double> Read(std::u16string_view text) const;
+    // The number in the text, read in the numeric locale and, if that fails and
+    // the monetary locale differs, in the monetary one; empty when refused.
+    std::optional<double> Read(std::u16string_view text) const;
 
- private:
-  std::optional<double> ReadVisible(std::u16string_view text) const;
+private:
+    std::optional<double> ReadVisible(std::u16string_view text) const;
 
-  std::shared_ptr<const LocaleProfile> numeric_;
-  std::shared_ptr<const LocaleProfile> monetary_;
-  CurrencySymbols currencies_;  // views into the two profiles above
-  char16_t plainDecimalPoint_ = 0;  // the point of plain decimals read directly; 0: none are
+    std::shared_ptr<const LocaleProfile> numeric_;
+    std::shared_ptr<const LocaleProfile> monetary_;
+    CurrencySymbols currencies_;      // views into the two profiles above
+    char16_t plainDecimalPoint_ = 0;  // the point of plain decimals read directly; 0: none are
 };
 
 }  // namespace movrel::platform

@@ -13,45 +13,45 @@
 namespace movrel::platform {
 
 struct DigitGrouping {
-  int primary = 0;      // digits in the group nearest the point; 0: no grouping
-  int secondary = 0;    // digits in every group further left
-  int minimumDigits = 1;  // integer digits beyond `primary` before grouping starts
+    int primary = 0;        // digits in the group nearest the point; 0: no grouping
+    int secondary = 0;      // digits in every group further left
+    int minimumDigits = 1;  // integer digits beyond `primary` before grouping starts
 };
 
 // The text around a formatted number ("($" and ")" for a negative amount in
 // en_US, "" and " €" in de_DE), direction marks kept for display.
 struct NumberAffixes {
-  std::u16string prefix;
-  std::u16string suffix;
+    std::u16string prefix;
+    std::u16string suffix;
 };
 
 struct LocaleProfile {
-  QLocale locale;
-  std::u16string decimalPoint;
-  std::u16string groupSeparator;
-  std::u16string negativeSign;
-  std::u16string positiveSign;
-  std::u16string exponent;
-  char16_t zeroDigit = u'0';  // the locale's digit zero when it is one code unit
-  DigitGrouping grouping;
-  std::u16string currencySymbol;
-  std::u16string currencyIsoCode;
+    QLocale locale;
+    std::u16string decimalPoint;
+    std::u16string groupSeparator;
+    std::u16string negativeSign;
+    std::u16string positiveSign;
+    std::u16string exponent;
+    char16_t zeroDigit = u'0';  // the locale's digit zero when it is one code unit
+    DigitGrouping grouping;
+    std::u16string currencySymbol;
+    std::u16string currencyIsoCode;
 
-  // Formatting.
-  NumberAffixes numberPositive;
-  NumberAffixes numberNegative;
-  int currencyDigits = 2;
-  NumberAffixes currencyPositive;
-  NumberAffixes currencyNegative;
-  QString shortDateFormat;        // four-digit years
-  QString timeWithSecondsFormat;  // hours, minutes and seconds, no time zone
+    // Formatting.
+    NumberAffixes numberPositive;
+    NumberAffixes numberNegative;
+    int currencyDigits = 2;
+    NumberAffixes currencyPositive;
+    NumberAffixes currencyNegative;
+    QString shortDateFormat;        // four-digit years
+    QString timeWithSecondsFormat;  // hours, minutes and seconds, no time zone
 };
 
 // A number given as plain digits, split at the point.
 struct PlainDecimal {
-  bool negative = false;
-  std::string integer;   // at least one digit, no leading zeros but a lone "0"
-  std::string fraction;  // as many digits as asked for
+    bool negative = false;
+    std::string integer;   // at least one digit, no leading zeros but a lone "0"
+    std::string fraction;  // as many digits as asked for
 };
 
 // Rounds half away from zero to `digits` decimals, on the text itself.

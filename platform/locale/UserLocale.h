@@ -19,9 +19,9 @@
 namespace movrel::platform {
 
 enum class LocaleCategory {
-  Numeric,   // number texts: decimal point, grouping, signs
-  Monetary,  // currency texts: symbol, placement, negative form
-  Time,      // dates and times
+    Numeric,   // number texts: decimal point, grouping, signs
+    Monetary,  // currency texts: symbol, placement, negative form
+    Time,      // dates and times
 };
 
 // The locale name in force for a category, as "de_DE", "en_US" or "C".
@@ -32,14 +32,14 @@ std::string UserLocaleName(LocaleCategory category);
 // such as "en_US" or "de_DE" (a codeset suffix is allowed and ignored); a name
 // that no locale carries gives the "C" locale.
 class ScopedUserLocale {
- public:
-  explicit ScopedUserLocale(std::string_view name);
-  ~ScopedUserLocale();
-  ScopedUserLocale(const ScopedUserLocale&) = delete;
-  ScopedUserLocale& operator=(const ScopedUserLocale&) = delete;
+public:
+    explicit ScopedUserLocale(std::string_view name);
+    ~ScopedUserLocale();
+    ScopedUserLocale(const ScopedUserLocale&) = delete;
+    ScopedUserLocale& operator=(const ScopedUserLocale&) = delete;
 
- private:
-  std::optional<std::string> previous_;
+private:
+    std::optional<std::string> previous_;
 };
 
 // Locale-aware text to double, with the numeric locale's separators (and, if

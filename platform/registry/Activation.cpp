@@ -38,18 +38,15 @@ public:
         Use() = default;
         Use(LoadedModules* owner, std::string path, LPFNGETCLASSOBJECT entry)
             : m_owner(owner), m_path(std::move(path)), m_entry(entry)
-        {
-        }
+        {}
         ~Use()
         {
             if (m_owner)
                 m_owner->EndUse(m_path);
         }
         Use(Use&& other) noexcept
-            : m_owner(std::exchange(other.m_owner, nullptr)), m_path(std::move(other.m_path)),
-              m_entry(other.m_entry)
-        {
-        }
+            : m_owner(std::exchange(other.m_owner, nullptr)), m_path(std::move(other.m_path)), m_entry(other.m_entry)
+        {}
         Use& operator=(Use&& other) noexcept
         {
             if (this != &other) {
@@ -113,7 +110,7 @@ private:
         // make the loader search, or depend on the working directory.
         if (path.empty() || path.front() != '/')
             return Fail(CO_E_DLLNOTFOUND, "registered module path is not absolute: " + path);
-        struct stat info{};
+        struct stat info {};
         if (::stat(path.c_str(), &info) != 0)
             return Fail(CO_E_DLLNOTFOUND, "registered module not found: " + path + ": " + std::strerror(errno));
         if (!S_ISREG(info.st_mode))
@@ -166,14 +163,14 @@ bool AsciiText(LPCOLESTR text, std::string* ascii)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 const std::string& LastActivationFailure()
 {
     return t_lastFailure;
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform
 
 using movrel::platform::Fail;
 using movrel::platform::RegistryFile;
@@ -202,8 +199,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* classId)
     return Succeed(S_OK);
 }
 
-HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* /*serverInfo*/, REFIID iid,
-                         void** object)
+HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* /*serverInfo*/, REFIID iid, void** object)
 {
     if (!object)
         return Fail(E_POINTER, "no place for the class object");
@@ -226,7 +222,7 @@ HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* /*serverInfo*/, 
     movrel::platform::LoadedModules::Use use;
     const HRESULT loaded = movrel::platform::Modules().Load(registration->modulePath, &use);
     if (FAILED(loaded))
-        return loaded; // the reason is recorded already
+        return loaded;  // the reason is recorded already
     const HRESULT result = use.Entry()(classId, iid, object);
     if (FAILED(result))
         return Fail(result, "the module's DllGetClassObject refused class " + classText);
@@ -239,8 +235,8 @@ HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFII
         return Fail(E_POINTER, "no place for the object");
     *object = nullptr;
     IClassFactory* factory = nullptr;
-    const HRESULT got = CoGetClassObject(classId, context, nullptr, IID_IClassFactory,
-                                         reinterpret_cast<void**>(&factory));
+    const HRESULT got =
+        CoGetClassObject(classId, context, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(got))
         return got;
     if (!factory)

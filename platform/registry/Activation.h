@@ -37,12 +37,12 @@ MOVREL_RUNTIME_API HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* classId);
 // user's own), CO_E_DLLNOTFOUND (relative path, missing or unloadable module),
 // E_ACCESSDENIED (module file writable by everyone), CO_E_ERRORINDLL (no
 // DllGetClassObject), else what the module's DllGetClassObject returns.
-MOVREL_RUNTIME_API HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* serverInfo,
-                                            REFIID iid, void** object);
+MOVREL_RUNTIME_API HRESULT CoGetClassObject(REFCLSID classId, DWORD context, void* serverInfo, REFIID iid,
+                                            void** object);
 
 // CoGetClassObject for IClassFactory, then CreateInstance(outer, iid, object).
-MOVREL_RUNTIME_API HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context,
-                                            REFIID iid, void** object);
+MOVREL_RUNTIME_API HRESULT CoCreateInstance(REFCLSID classId, IUnknown* outer, DWORD context, REFIID iid,
+                                            void** object);
 
 // Unloads the modules loaded by activation whose DllCanUnloadNow answers
 // S_OK. Modules without DllCanUnloadNow stay loaded.
@@ -54,4 +54,4 @@ namespace movrel::platform {
 // and the loader's message, for example). Empty after a success.
 MOVREL_RUNTIME_API const std::string& LastActivationFailure();
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -85,8 +85,8 @@ public:
 private:
     using ClassCategoriesChange = bool (*)(REFCLSID, CategoryRole, const GUID*, ULONG);
 
-    static HRESULT Change(ClassCategoriesChange change, REFCLSID classId, CategoryRole role,
-                          ULONG count, const CATID* ids)
+    static HRESULT Change(ClassCategoriesChange change, REFCLSID classId, CategoryRole role, ULONG count,
+                          const CATID* ids)
     {
         if (count > 0 && !ids)
             return E_INVALIDARG;
@@ -128,7 +128,7 @@ public:
     HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
-} // namespace
+}  // namespace
 
 IClassFactory* ComponentCategoriesManagerFactory()
 {
@@ -136,4 +136,4 @@ IClassFactory* ComponentCategoriesManagerFactory()
     return &factory;
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -12,20 +12,19 @@ using REFCATID = const GUID&;
 struct CATEGORYINFO {
     CATID catid;
     LCID lcid;
-    OLECHAR szDescription[128]; // zero-terminated
+    OLECHAR szDescription[128];  // zero-terminated
 };
 
 // The two categories that say a control may be driven by scripts and
 // initialised from untrusted persistent data.
-inline constexpr CATID CATID_SafeForScripting{0x7DD95801, 0x9882, 0x11CF,
-                                              {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};
-inline constexpr CATID CATID_SafeForInitializing{0x7DD95802, 0x9882, 0x11CF,
-                                                 {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};
+inline constexpr CATID CATID_SafeForScripting{
+    0x7DD95801, 0x9882, 0x11CF, {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};
+inline constexpr CATID CATID_SafeForInitializing{
+    0x7DD95802, 0x9882, 0x11CF, {0x9F, 0xA9, 0x00, 0xAA, 0x00, 0x6C, 0x42, 0xC4}};
 
 inline constexpr CLSID CLSID_StdComponentCategoriesMgr{
     0x0002E005, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-inline constexpr IID IID_ICatRegister{0x0002E012, 0x0000, 0x0000,
-                                      {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+inline constexpr IID IID_ICatRegister{0x0002E012, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 // Each call is one update of the registry: S_OK, E_INVALIDARG for a null
 // array with a non-zero count, REGDB_E_WRITEREGDB when the registry cannot be
@@ -50,4 +49,4 @@ namespace movrel::platform {
 // do not count.
 MOVREL_RUNTIME_API IClassFactory* ComponentCategoriesManagerFactory();
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -135,8 +135,7 @@ std::optional<std::int64_t> IntegerIn(const QJsonValue& value, std::int64_t low,
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();
-    if (std::floor(number) != number || number < static_cast<double>(low)
-        || number > static_cast<double>(high))
+    if (std::floor(number) != number || number < static_cast<double>(low) || number > static_cast<double>(high))
         return std::nullopt;
     return static_cast<std::int64_t>(number);
 }
@@ -171,8 +170,8 @@ public:
         return true;
     }
 
-    bool OptionalInteger(const QJsonObject& object, const QString& key, const QString& path,
-                         std::int64_t low, std::int64_t high)
+    bool OptionalInteger(const QJsonObject& object, const QString& key, const QString& path, std::int64_t low,
+                         std::int64_t high)
     {
         if (object.contains(key) && !IntegerIn(object.value(key), low, high))
             return Fail(path + QLatin1Char('/') + key, "expected an integer in range");
@@ -197,23 +196,21 @@ public:
 
     bool Class(QJsonObject* entry, const QString& path)
     {
-        if (entry->contains(kKind)
-            && (!entry->value(kKind).isString() || !KindFromName(entry->value(kKind).toString())))
+        if (entry->contains(kKind) &&
+            (!entry->value(kKind).isString() || !KindFromName(entry->value(kKind).toString())))
             return Fail(path + QStringLiteral("/kind"), "expected \"class\", \"control\" or \"propertyPage\"");
-        if (!OptionalString(*entry, kTypeName, path) || !OptionalString(*entry, kProgId, path)
-            || !OptionalString(*entry, kInprocServer, path)
-            || !OptionalString(*entry, kThreadingModel, path))
+        if (!OptionalString(*entry, kTypeName, path) || !OptionalString(*entry, kProgId, path) ||
+            !OptionalString(*entry, kInprocServer, path) || !OptionalString(*entry, kThreadingModel, path))
             return false;
         if (entry->contains(kInsertable) && !entry->value(kInsertable).isBool())
             return Fail(path + QStringLiteral("/insertable"), "expected true or false");
         if (!OptionalInteger(*entry, kToolboxBitmap, path, std::numeric_limits<std::int32_t>::min(),
-                             std::numeric_limits<std::int32_t>::max())
-            || !OptionalInteger(*entry, kMiscStatus, path, 0, 0xFFFFFFFFLL))
+                             std::numeric_limits<std::int32_t>::max()) ||
+            !OptionalInteger(*entry, kMiscStatus, path, 0, 0xFFFFFFFFLL))
             return false;
         if (entry->contains(kTypeLibrary) && !TypeLibraryReferenceOf(entry, path))
             return false;
-        return Categories(entry, kImplementedCategories, path)
-               && Categories(entry, kRequiredCategories, path);
+        return Categories(entry, kImplementedCategories, path) && Categories(entry, kRequiredCategories, path);
     }
 
     bool TypeLibraryReferenceOf(QJsonObject* entry, const QString& path)
@@ -226,8 +223,8 @@ public:
         if (!Identifier(reference.value(kId), refPath + QStringLiteral("/id"), &id))
             return false;
         reference.insert(kId, id);
-        if (!reference.value(kLibraryVersion).isString()
-            || !ParseVersionKey(reference.value(kLibraryVersion).toString()))
+        if (!reference.value(kLibraryVersion).isString() ||
+            !ParseVersionKey(reference.value(kLibraryVersion).toString()))
             return Fail(refPath + QStringLiteral("/version"), "expected a version \"major.minor\"");
         entry->insert(kTypeLibrary, reference);
         return true;
@@ -254,8 +251,7 @@ public:
 
     // A map from locale keys to strings, re-keyed by the canonical form of
     // each locale; `notString` says what a value that is no string should be.
-    bool LocaleStrings(const QJsonObject& strings, const QString& path, const char* notString,
-                       QJsonObject* canonical)
+    bool LocaleStrings(const QJsonObject& strings, const QString& path, const char* notString, QJsonObject* canonical)
     {
         for (auto it = strings.begin(); it != strings.end(); ++it) {
             const QString itemPath = path + QLatin1Char('/') + it.key();
@@ -321,9 +317,8 @@ public:
 
     bool TypeLibraryVersion(QJsonObject* version, const QString& path)
     {
-        if (!OptionalString(*version, kHelpString, path)
-            || !OptionalString(*version, kHelpDirectory, path)
-            || !OptionalInteger(*version, kFlags, path, 0, 0xFFFFFFFFLL))
+        if (!OptionalString(*version, kHelpString, path) || !OptionalString(*version, kHelpDirectory, path) ||
+            !OptionalInteger(*version, kFlags, path, 0, 0xFFFFFFFFLL))
             return false;
         if (!version->contains(kLocales))
             return true;
@@ -390,7 +385,7 @@ bool EqualIgnoringAsciiCase(const QString& a, const QString& b)
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<std::string> CanonicalIdentifier(std::string_view text)
 {
@@ -484,10 +479,7 @@ struct RegistryDocument::Data {
 
 RegistryDocument::RegistryDocument() : m_data(std::make_unique<Data>()) {}
 RegistryDocument::~RegistryDocument() = default;
-RegistryDocument::RegistryDocument(const RegistryDocument& other)
-    : m_data(std::make_unique<Data>(*other.m_data))
-{
-}
+RegistryDocument::RegistryDocument(const RegistryDocument& other) : m_data(std::make_unique<Data>(*other.m_data)) {}
 RegistryDocument& RegistryDocument::operator=(const RegistryDocument& other)
 {
     if (this != &other)
@@ -504,12 +496,12 @@ std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view bytes, 
         return document;
 
     QJsonParseError parseError{};
-    const QJsonDocument json = QJsonDocument::fromJson(
-        QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parseError);
+    const QJsonDocument json =
+        QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         if (error)
-            *error = "registry file is not valid JSON: " + S(parseError.errorString())
-                     + " at offset " + std::to_string(parseError.offset);
+            *error = "registry file is not valid JSON: " + S(parseError.errorString()) + " at offset " +
+                     std::to_string(parseError.offset);
         return std::nullopt;
     }
     if (!json.isObject()) {
@@ -571,9 +563,9 @@ std::optional<ClassRegistration> RegistryDocument::FindClass(std::string_view cl
     if (entry.contains(kTypeLibrary)) {
         const QJsonObject reference = entry.value(kTypeLibrary).toObject();
         const auto version = ParseVersionKey(reference.value(kLibraryVersion).toString());
-        registration.typeLibrary = TypeLibraryReference{S(reference.value(kId).toString()),
-                                                        version ? version->first : std::uint16_t{0},
-                                                        version ? version->second : std::uint16_t{0}};
+        registration.typeLibrary =
+            TypeLibraryReference{S(reference.value(kId).toString()), version ? version->first : std::uint16_t{0},
+                                 version ? version->second : std::uint16_t{0}};
     }
     for (const QJsonValue& category : entry.value(kImplementedCategories).toArray())
         registration.implementedCategories.push_back(S(category.toString()));
@@ -630,10 +622,9 @@ bool RegistryDocument::PutClass(const ClassRegistration& registration)
     else
         entry.remove(kMiscStatus);
     if (registration.typeLibrary)
-        entry.insert(kTypeLibrary,
-                     QJsonObject{{kId, Q(*libraryId)},
-                                 {kLibraryVersion, VersionKey(registration.typeLibrary->majorVersion,
-                                                              registration.typeLibrary->minorVersion)}});
+        entry.insert(kTypeLibrary, QJsonObject{{kId, Q(*libraryId)},
+                                               {kLibraryVersion, VersionKey(registration.typeLibrary->majorVersion,
+                                                                            registration.typeLibrary->minorVersion)}});
     else
         entry.remove(kTypeLibrary);
 
@@ -770,9 +761,10 @@ bool RegistryDocument::RemoveCategory(std::string_view categoryId)
     return true;
 }
 
-std::optional<TypeLibraryRegistration> RegistryDocument::FindTypeLibrary(
-    std::string_view libraryId, std::uint16_t majorVersion, std::uint16_t minorVersion,
-    std::uint32_t locale) const
+std::optional<TypeLibraryRegistration> RegistryDocument::FindTypeLibrary(std::string_view libraryId,
+                                                                         std::uint16_t majorVersion,
+                                                                         std::uint16_t minorVersion,
+                                                                         std::uint32_t locale) const
 {
     const auto id = CanonicalIdentifier(libraryId);
     if (!id)
@@ -864,4 +856,4 @@ bool RegistryDocument::RemoveTypeLibrary(std::string_view libraryId, std::uint16
     return removed;
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -20,7 +20,7 @@ enum class ClassKind { Plain, Control, PropertyPage };
 enum class CategoryRole { Implemented, Required };
 
 struct TypeLibraryReference {
-    std::string libraryId; // canonical text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
+    std::string libraryId;  // canonical text form, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}"
     std::uint16_t majorVersion = 0;
     std::uint16_t minorVersion = 0;
 };
@@ -30,9 +30,9 @@ struct ClassRegistration {
     std::string classId;
     ClassKind kind = ClassKind::Plain;
     std::string typeName;
-    std::string progId;         // empty: none recorded
-    std::string modulePath;     // absolute path of the in-process module; empty: none
-    std::string threadingModel; // "Apartment", or empty for the main thread only
+    std::string progId;          // empty: none recorded
+    std::string modulePath;      // absolute path of the in-process module; empty: none
+    std::string threadingModel;  // "Apartment", or empty for the main thread only
     bool insertable = false;
     std::optional<std::int32_t> toolboxBitmap;
     std::optional<std::uint32_t> miscStatus;
@@ -102,34 +102,29 @@ public:
     // not registered yet; removing the last category of such an entry removes
     // the entry. Both give false (and change nothing) for an invalid
     // identifier; categories that are not there are no failure.
-    bool AddClassCategories(std::string_view classId, CategoryRole role,
-                            const std::vector<std::string>& categoryIds);
+    bool AddClassCategories(std::string_view classId, CategoryRole role, const std::vector<std::string>& categoryIds);
     bool RemoveClassCategories(std::string_view classId, CategoryRole role,
                                const std::vector<std::string>& categoryIds);
 
     // The descriptions of component categories, one per locale.
-    std::optional<std::string> CategoryDescription(std::string_view categoryId,
-                                                   std::uint32_t locale) const;
-    bool PutCategoryDescription(std::string_view categoryId, std::uint32_t locale,
-                                std::string_view description);
+    std::optional<std::string> CategoryDescription(std::string_view categoryId, std::uint32_t locale) const;
+    bool PutCategoryDescription(std::string_view categoryId, std::uint32_t locale, std::string_view description);
     // Removes every description of the category; classes keep their references.
     bool RemoveCategory(std::string_view categoryId);
 
     // Type libraries, one entry per identifier, version and locale ------------
     // Locale 0 finds the neutral locale's entry, else that of any locale.
-    std::optional<TypeLibraryRegistration> FindTypeLibrary(std::string_view libraryId,
-                                                           std::uint16_t majorVersion,
-                                                           std::uint16_t minorVersion,
-                                                           std::uint32_t locale) const;
+    std::optional<TypeLibraryRegistration> FindTypeLibrary(std::string_view libraryId, std::uint16_t majorVersion,
+                                                           std::uint16_t minorVersion, std::uint32_t locale) const;
     // False (and nothing changed) for an invalid identifier.
     bool PutTypeLibrary(const TypeLibraryRegistration& registration);
     // Locale 0 stands for every locale of that version. True when anything was removed.
-    bool RemoveTypeLibrary(std::string_view libraryId, std::uint16_t majorVersion,
-                           std::uint16_t minorVersion, std::uint32_t locale);
+    bool RemoveTypeLibrary(std::string_view libraryId, std::uint16_t majorVersion, std::uint16_t minorVersion,
+                           std::uint32_t locale);
 
 private:
     struct Data;
     std::unique_ptr<Data> m_data;
 };
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

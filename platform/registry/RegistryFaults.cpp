@@ -28,7 +28,7 @@ FaultTable& Faults()
 
 std::atomic<RegistryWriteHook> g_writeHook{nullptr};
 
-} // namespace
+}  // namespace
 
 ScopedRegistryFault::ScopedRegistryFault(RegistryOperation operation, int successesFirst)
 {
@@ -73,4 +73,4 @@ RegistryWriteHook CurrentRegistryWriteHook()
     return g_writeHook.load();
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -11,11 +11,11 @@ namespace movrel::platform {
 enum class RegistryOperation {
     RegisterTypeLibrary,
     UnregisterTypeLibrary,
-    RegisterClass,        // controls, property pages and plain classes
+    RegisterClass,  // controls, property pages and plain classes
     UnregisterClass,
     RegisterCategories,
     UnregisterCategories,
-    WriteFile,            // every write of the registry file
+    WriteFile,  // every write of the registry file
 };
 
 // While it lives, the operation fails, after `successesFirst` runs of it that
@@ -36,9 +36,9 @@ MOVREL_RUNTIME_API bool RegistryFaultTriggered(RegistryOperation operation);
 
 // Points inside the writer, in the order it passes them.
 enum class RegistryWriteStage {
-    TemporaryFilePartlyWritten, // half of the new contents is in the temporary file
-    TemporaryFileComplete,      // all of it, synced to disk, not yet renamed
-    Replaced,                   // the temporary file has replaced the registry file
+    TemporaryFilePartlyWritten,  // half of the new contents is in the temporary file
+    TemporaryFileComplete,       // all of it, synced to disk, not yet renamed
+    Replaced,                    // the temporary file has replaced the registry file
 };
 using RegistryWriteHook = void (*)(RegistryWriteStage stage);
 
@@ -47,4 +47,4 @@ using RegistryWriteHook = void (*)(RegistryWriteStage stage);
 MOVREL_RUNTIME_API void SetRegistryWriteHook(RegistryWriteHook hook);
 MOVREL_RUNTIME_API RegistryWriteHook CurrentRegistryWriteHook();
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

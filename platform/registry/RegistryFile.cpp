@@ -19,7 +19,7 @@ namespace {
 // Far above any real registry; keeps a wrong path from filling memory.
 constexpr off_t kMaximumFileSize = 64 * 1024 * 1024;
 constexpr char kTemporarySuffix[] = ".tmp-";
-constexpr std::size_t kTemporaryRandomLength = 6; // the XXXXXX of mkostemp
+constexpr std::size_t kTemporaryRandomLength = 6;  // the XXXXXX of mkostemp
 
 std::string SystemError(const std::string& what, const std::string& path)
 {
@@ -80,7 +80,7 @@ std::string BaseNameOf(const std::string& path)
 // mkdir -p, private to the user for the directories it creates.
 bool EnsureDirectory(const std::string& directory, std::string* error)
 {
-    struct stat info{};
+    struct stat info {};
     if (::stat(directory.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return true;
@@ -119,8 +119,8 @@ void CallWriteHook(RegistryWriteStage stage)
 }
 
 // Reads the whole file into *bytes. A missing file gives true with *exists false.
-bool ReadFileBytes(const std::string& path, RegistryFile::Trust trust, std::string* bytes,
-                   bool* exists, std::string* error)
+bool ReadFileBytes(const std::string& path, RegistryFile::Trust trust, std::string* bytes, bool* exists,
+                   std::string* error)
 {
     *exists = false;
     bytes->clear();
@@ -131,7 +131,7 @@ bool ReadFileBytes(const std::string& path, RegistryFile::Trust trust, std::stri
         SetError(error, SystemError("cannot open registry file", path));
         return false;
     }
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         SetError(error, SystemError("cannot examine registry file", path));
         return false;
@@ -140,9 +140,8 @@ bool ReadFileBytes(const std::string& path, RegistryFile::Trust trust, std::stri
         SetError(error, "registry file is not a regular file: " + path);
         return false;
     }
-    if (trust == RegistryFile::Trust::OwnedByUser
-        && ((info.st_uid != ::geteuid() && info.st_uid != 0)
-            || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+    if (trust == RegistryFile::Trust::OwnedByUser &&
+        ((info.st_uid != ::geteuid() && info.st_uid != 0) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
         SetError(error, "registry file is not owned by this user or is writable by others: " + path);
         return false;
     }
@@ -254,14 +253,14 @@ public:
     ~WriterLock()
     {
         if (m_fd >= 0)
-            ::close(m_fd); // releases the lock
+            ::close(m_fd);  // releases the lock
     }
 
 private:
     int m_fd = -1;
 };
 
-} // namespace
+}  // namespace
 
 RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
 
@@ -320,4 +319,4 @@ bool RegistryFile::Update(const Edit& edit, std::string* error) const
     return ReplaceFile(m_path, newBytes, error);
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -50,4 +50,4 @@ private:
     std::string m_path;
 };
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -24,13 +24,12 @@ std::string HomeDirectory()
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found
-        && found->pw_dir)
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
         return found->pw_dir;
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::string RegistryFilePath()
 {
@@ -49,4 +48,4 @@ std::string RegistryFilePath()
     return dataHome + "/movrel/registry.json";
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

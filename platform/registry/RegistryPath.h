@@ -17,4 +17,4 @@ inline constexpr char kRegistryPathVariable[] = "MOVREL_REGISTRY";
 // found. Read on every call, so that a changed environment takes effect.
 MOVREL_RUNTIME_API std::string RegistryFilePath();
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

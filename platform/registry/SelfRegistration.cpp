@@ -62,7 +62,7 @@ const char* ThreadingModel(unsigned registrationFlags)
 
 constexpr unsigned kKnownRegistrationFlags = kRegisterInsertable | kRegisterApartmentThreading;
 
-} // namespace
+}  // namespace
 
 const std::string& LastRegistrationFailure()
 {
@@ -70,8 +70,8 @@ const std::string& LastRegistrationFailure()
 }
 
 bool RegisterTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion, LCID locale,
-                         std::u16string_view helpString, std::string_view modulePath,
-                         ULONG libraryFlags, std::string_view helpDirectory)
+                         std::u16string_view helpString, std::string_view modulePath, ULONG libraryFlags,
+                         std::string_view helpDirectory)
 {
     if (!IsAbsolutePath(modulePath))
         return Fail("type library module path is not absolute: " + std::string(modulePath));
@@ -84,20 +84,18 @@ bool RegisterTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion
     registration.helpDirectory = std::string(helpDirectory);
     registration.flags = libraryFlags;
     registration.modulePath = std::string(modulePath);
-    return UpdateRegistry(RegistryOperation::RegisterTypeLibrary,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.PutTypeLibrary(registration);
-                          });
+    return UpdateRegistry(RegistryOperation::RegisterTypeLibrary, [&](RegistryDocument& document, std::string*) {
+        return document.PutTypeLibrary(registration);
+    });
 }
 
 bool UnregisterTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion, LCID locale)
 {
     const std::string id = com::GuidToString(libraryId);
-    return UpdateRegistry(RegistryOperation::UnregisterTypeLibrary,
-                          [&](RegistryDocument& document, std::string*) {
-                              document.RemoveTypeLibrary(id, majorVersion, minorVersion, locale);
-                              return true;
-                          });
+    return UpdateRegistry(RegistryOperation::UnregisterTypeLibrary, [&](RegistryDocument& document, std::string*) {
+        document.RemoveTypeLibrary(id, majorVersion, minorVersion, locale);
+        return true;
+    });
 }
 
 bool RegisterControlClass(const ControlClassDescription& description)
@@ -119,17 +117,15 @@ bool RegisterControlClass(const ControlClassDescription& description)
     registration.insertable = (description.registrationFlags & kRegisterInsertable) != 0;
     registration.toolboxBitmap = description.toolboxBitmapId;
     registration.miscStatus = description.miscStatus;
-    registration.typeLibrary = TypeLibraryReference{com::GuidToString(description.typeLibraryId),
-                                                    description.typeLibraryMajorVersion,
-                                                    description.typeLibraryMinorVersion};
+    registration.typeLibrary =
+        TypeLibraryReference{com::GuidToString(description.typeLibraryId), description.typeLibraryMajorVersion,
+                             description.typeLibraryMinorVersion};
     return UpdateRegistry(RegistryOperation::RegisterClass,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.PutClass(registration);
-                          });
+                          [&](RegistryDocument& document, std::string*) { return document.PutClass(registration); });
 }
 
-bool RegisterPropertyPageClass(REFCLSID classId, std::u16string_view typeName,
-                               std::string_view modulePath, unsigned registrationFlags)
+bool RegisterPropertyPageClass(REFCLSID classId, std::u16string_view typeName, std::string_view modulePath,
+                               unsigned registrationFlags)
 {
     if (!IsAbsolutePath(modulePath))
         return Fail("class module path is not absolute: " + std::string(modulePath));
@@ -144,64 +140,54 @@ bool RegisterPropertyPageClass(REFCLSID classId, std::u16string_view typeName,
     registration.threadingModel = ThreadingModel(registrationFlags);
     registration.insertable = (registrationFlags & kRegisterInsertable) != 0;
     return UpdateRegistry(RegistryOperation::RegisterClass,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.PutClass(registration);
-                          });
+                          [&](RegistryDocument& document, std::string*) { return document.PutClass(registration); });
 }
 
 bool UnregisterClass(REFCLSID classId, std::string_view progId)
 {
     const std::string id = com::GuidToString(classId);
-    return UpdateRegistry(RegistryOperation::UnregisterClass,
-                          [&](RegistryDocument& document, std::string*) {
-                              document.RemoveClass(id, progId);
-                              return true;
-                          });
+    return UpdateRegistry(RegistryOperation::UnregisterClass, [&](RegistryDocument& document, std::string*) {
+        document.RemoveClass(id, progId);
+        return true;
+    });
 }
 
-bool RegisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* categoryIds,
-                             ULONG count)
+bool RegisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* categoryIds, ULONG count)
 {
     if (count > 0 && !categoryIds)
         return Fail("no category identifiers given");
     const std::string id = com::GuidToString(classId);
     const std::vector<std::string> categories = IdentifierTexts(categoryIds, count);
-    return UpdateRegistry(RegistryOperation::RegisterCategories,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.AddClassCategories(id, role, categories);
-                          });
+    return UpdateRegistry(RegistryOperation::RegisterCategories, [&](RegistryDocument& document, std::string*) {
+        return document.AddClassCategories(id, role, categories);
+    });
 }
 
-bool UnregisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* categoryIds,
-                               ULONG count)
+bool UnregisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* categoryIds, ULONG count)
 {
     if (count > 0 && !categoryIds)
         return Fail("no category identifiers given");
     const std::string id = com::GuidToString(classId);
     const std::vector<std::string> categories = IdentifierTexts(categoryIds, count);
-    return UpdateRegistry(RegistryOperation::UnregisterCategories,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.RemoveClassCategories(id, role, categories);
-                          });
+    return UpdateRegistry(RegistryOperation::UnregisterCategories, [&](RegistryDocument& document, std::string*) {
+        return document.RemoveClassCategories(id, role, categories);
+    });
 }
 
 bool RegisterCategoryDescription(REFGUID categoryId, LCID locale, std::u16string_view description)
 {
     const std::string id = com::GuidToString(categoryId);
     const std::string text = Utf8(description);
-    return UpdateRegistry(RegistryOperation::RegisterCategories,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.PutCategoryDescription(id, locale, text);
-                          });
+    return UpdateRegistry(RegistryOperation::RegisterCategories, [&](RegistryDocument& document, std::string*) {
+        return document.PutCategoryDescription(id, locale, text);
+    });
 }
 
 bool UnregisterCategory(REFGUID categoryId)
 {
     const std::string id = com::GuidToString(categoryId);
     return UpdateRegistry(RegistryOperation::UnregisterCategories,
-                          [&](RegistryDocument& document, std::string*) {
-                              return document.RemoveCategory(id);
-                          });
+                          [&](RegistryDocument& document, std::string*) { return document.RemoveCategory(id); });
 }
 
 std::optional<ClassRegistration> FindRegisteredClass(REFCLSID classId)
@@ -236,4 +222,4 @@ std::optional<std::string> ModuleFileContaining(const void* address)
     return std::string(resolved.get());
 }
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -24,14 +24,11 @@ enum ControlRegistrationFlags : unsigned {
 // Module paths must be absolute: activation loads exactly the file that was
 // registered, never one found through a search path or the working directory.
 
-MOVREL_RUNTIME_API bool RegisterTypeLibrary(REFGUID libraryId, WORD majorVersion,
-                                            WORD minorVersion, LCID locale,
-                                            std::u16string_view helpString,
-                                            std::string_view modulePath, ULONG libraryFlags = 0,
-                                            std::string_view helpDirectory = {});
+MOVREL_RUNTIME_API bool RegisterTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion, LCID locale,
+                                            std::u16string_view helpString, std::string_view modulePath,
+                                            ULONG libraryFlags = 0, std::string_view helpDirectory = {});
 // Locale 0 removes the version for every locale. Removing what is not there succeeds.
-MOVREL_RUNTIME_API bool UnregisterTypeLibrary(REFGUID libraryId, WORD majorVersion,
-                                              WORD minorVersion, LCID locale);
+MOVREL_RUNTIME_API bool UnregisterTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion, LCID locale);
 
 struct ControlClassDescription {
     CLSID classId = CLSID_NULL;
@@ -53,8 +50,7 @@ MOVREL_RUNTIME_API bool RegisterControlClass(const ControlClassDescription& desc
 // A property page class, registered without a ProgID.
 MOVREL_RUNTIME_API bool RegisterPropertyPageClass(REFCLSID classId, std::u16string_view typeName,
                                                   std::string_view modulePath,
-                                                  unsigned registrationFlags =
-                                                      kRegisterApartmentThreading);
+                                                  unsigned registrationFlags = kRegisterApartmentThreading);
 
 // Removes the class with its component categories; with a ProgID, also that
 // ProgID when it maps to this class. Removing what is not there succeeds.
@@ -62,22 +58,21 @@ MOVREL_RUNTIME_API bool UnregisterClass(REFCLSID classId, std::string_view progI
 
 // The component categories a class implements or requires. Categories that
 // are there already, or not there any more, are no failure.
-MOVREL_RUNTIME_API bool RegisterClassCategories(REFCLSID classId, CategoryRole role,
-                                                const GUID* categoryIds, ULONG count);
-MOVREL_RUNTIME_API bool UnregisterClassCategories(REFCLSID classId, CategoryRole role,
-                                                  const GUID* categoryIds, ULONG count);
+MOVREL_RUNTIME_API bool RegisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* categoryIds,
+                                                ULONG count);
+MOVREL_RUNTIME_API bool UnregisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* categoryIds,
+                                                  ULONG count);
 
 // The description of a component category in one locale; unregistering a
 // category removes its descriptions in every locale.
-MOVREL_RUNTIME_API bool RegisterCategoryDescription(REFGUID categoryId, LCID locale,
-                                                    std::u16string_view description);
+MOVREL_RUNTIME_API bool RegisterCategoryDescription(REFGUID categoryId, LCID locale, std::u16string_view description);
 MOVREL_RUNTIME_API bool UnregisterCategory(REFGUID categoryId);
 
 // What the registry holds now, for tools and tests. Nothing when absent or
 // when the registry cannot be read.
 MOVREL_RUNTIME_API std::optional<ClassRegistration> FindRegisteredClass(REFCLSID classId);
-MOVREL_RUNTIME_API std::optional<TypeLibraryRegistration> FindRegisteredTypeLibrary(
-    REFGUID libraryId, WORD majorVersion, WORD minorVersion, LCID locale);
+MOVREL_RUNTIME_API std::optional<TypeLibraryRegistration>
+FindRegisteredTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion, LCID locale);
 
 // The absolute path of the loaded module (shared library or program) that
 // contains `address`, for a module to register itself. Nothing when unknown.
@@ -86,4 +81,4 @@ MOVREL_RUNTIME_API std::optional<std::string> ModuleFileContaining(const void* a
 // Why the last registration call of this thread failed, for messages.
 MOVREL_RUNTIME_API const std::string& LastRegistrationFailure();
 
-} // namespace movrel::platform
+}  // namespace movrel::platform

@@ -15,54 +15,54 @@ namespace movrel::typelib {
 enum class InvokeKind { Method = 0, PropertyGet = 1, PropertyPut = 2 };
 
 struct DispatchParameter {
-  std::u16string name;
-  VARTYPE type = VT_EMPTY;  // VT_VARIANT: passed as the caller gave it
-  bool optional = false;
+    std::u16string name;
+    VARTYPE type = VT_EMPTY;  // VT_VARIANT: passed as the caller gave it
+    bool optional = false;
 };
 
 struct DispatchForm {
-  bool present = false;
-  // For a property put the new value is the last parameter.
-  std::vector<DispatchParameter> parameters;
-  VARTYPE result = VT_EMPTY;  // VT_EMPTY: the form gives no result
+    bool present = false;
+    // For a property put the new value is the last parameter.
+    std::vector<DispatchParameter> parameters;
+    VARTYPE result = VT_EMPTY;  // VT_EMPTY: the form gives no result
 
-  std::size_t RequiredCount() const;
+    std::size_t RequiredCount() const;
 };
 
 struct DispatchMember {
-  DISPID id = DISPID_UNKNOWN;
-  std::u16string name;
-  DispatchForm forms[3];  // indexed by InvokeKind
+    DISPID id = DISPID_UNKNOWN;
+    std::u16string name;
+    DispatchForm forms[3];  // indexed by InvokeKind
 
-  const DispatchForm& Form(InvokeKind kind) const { return forms[static_cast<int>(kind)]; }
-  bool IsProperty() const { return Form(InvokeKind::PropertyGet).present || Form(InvokeKind::PropertyPut).present; }
+    const DispatchForm& Form(InvokeKind kind) const { return forms[static_cast<int>(kind)]; }
+    bool IsProperty() const { return Form(InvokeKind::PropertyGet).present || Form(InvokeKind::PropertyPut).present; }
 };
 
 class DispatchInterface {
- public:
-  // The view of the interface or dispatch interface `name` of library. A
-  // dual interface's members lose their HRESULT: the [out, retval]
-  // parameter becomes the result. std::invalid_argument when library has no
-  // such interface.
-  static DispatchInterface FromLibrary(const TypeLibrary& library, std::string_view name);
+public:
+    // The view of the interface or dispatch interface `name` of library. A
+    // dual interface's members lose their HRESULT: the [out, retval]
+    // parameter becomes the result. std::invalid_argument when library has no
+    // such interface.
+    static DispatchInterface FromLibrary(const TypeLibrary& library, std::string_view name);
 
-  const std::string& Name() const { return name_; }
-  const GUID& Iid() const { return iid_; }
-  const std::vector<DispatchMember>& Members() const { return members_; }
+    const std::string& Name() const { return name_; }
+    const GUID& Iid() const { return iid_; }
+    const std::vector<DispatchMember>& Members() const { return members_; }
 
-  const DispatchMember* FindById(DISPID id) const;
-  // Names compare without regard to the case of ASCII letters, as
-  // automation clients expect.
-  const DispatchMember* FindByName(std::u16string_view name) const;
+    const DispatchMember* FindById(DISPID id) const;
+    // Names compare without regard to the case of ASCII letters, as
+    // automation clients expect.
+    const DispatchMember* FindByName(std::u16string_view name) const;
 
-  // IDispatch::GetIDsOfNames: names[0] is a member, the further names are
-  // parameters of it (their identifiers are their positions, from 0).
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const;
+    // IDispatch::GetIDsOfNames: names[0] is a member, the further names are
+    // parameters of it (their identifiers are their positions, from 0).
+    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const;
 
- private:
-  std::string name_;
-  GUID iid_{};
-  std::vector<DispatchMember> members_;
+private:
+    std::string name_;
+    GUID iid_{};
+    std::vector<DispatchMember> members_;
 };
 
 // True when a and b are equal except for the case of ASCII letters.

@@ -57,77 +57,81 @@
 namespace movrel::typelib {
 
 class DispatchEngine {
- public:
-  using ErasedHandler = std::function<void(void* object, DispatchCall& call)>;
+public:
+    using ErasedHandler = std::function<void(void* object, DispatchCall& call)>;
 
-  DispatchEngine(DispatchInterface interface, std::u16string source);
+    DispatchEngine(DispatchInterface interface, std::u16string source);
 
-  // std::logic_error for a member or form the interface does not have, or a
-  // second handler for one form.
-  void SetHandler(std::u16string_view member, InvokeKind kind, ErasedHandler handler);
-  // std::logic_error naming every form still without a handler.
-  void CheckComplete() const;
+    // std::logic_error for a member or form the interface does not have, or a
+    // second handler for one form.
+    void SetHandler(std::u16string_view member, InvokeKind kind, ErasedHandler handler);
+    // std::logic_error naming every form still without a handler.
+    void CheckComplete() const;
 
-  const DispatchInterface& Interface() const { return interface_; }
+    const DispatchInterface& Interface() const { return interface_; }
 
-  HRESULT GetTypeInfoCount(UINT* count) const;
-  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) const;
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const;
-  HRESULT Invoke(void* object, DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) const;
+    HRESULT GetTypeInfoCount(UINT* count) const;
+    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) const;
+    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const;
+    HRESULT Invoke(void* object, DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) const;
 
- private:
-  HRESULT InvokeMember(void* object, const DispatchMember& member, InvokeKind kind, LCID locale,
-                       const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception,
-                       UINT* argumentError) const;
-  void FillException(EXCEPINFO* exception, WORD code, SCODE scode, const std::u16string& description,
-                     const std::u16string& source, const std::u16string& helpFile, DWORD helpContext) const;
-  HRESULT RaiseCurrentException(EXCEPINFO* exception) const;
+private:
+    HRESULT InvokeMember(void* object, const DispatchMember& member, InvokeKind kind, LCID locale,
+                         const DISPPARAMS& params, VARIANT* result, EXCEPINFO* exception, UINT* argumentError) const;
+    void FillException(EXCEPINFO* exception, WORD code, SCODE scode, const std::u16string& description,
+                       const std::u16string& source, const std::u16string& helpFile, DWORD helpContext) const;
+    HRESULT RaiseCurrentException(EXCEPINFO* exception) const;
 
-  DispatchInterface interface_;
-  std::u16string source_;
-  std::vector<ErasedHandler> handlers_;  // 3 per member, indexed by InvokeKind
+    DispatchInterface interface_;
+    std::u16string source_;
+    std::vector<ErasedHandler> handlers_;  // 3 per member, indexed by InvokeKind
 };
 
 template <class Object>
 class DispatchTable {
- public:
-  using Handler = std::function<void(Object& object, DispatchCall& call)>;
-  struct Entry {
-    std::u16string_view member;
-    InvokeKind kind;
-    Handler handler;
-  };
+public:
+    using Handler = std::function<void(Object& object, DispatchCall& call)>;
+    struct Entry {
+        std::u16string_view member;
+        InvokeKind kind;
+        Handler handler;
+    };
 
-  // std::invalid_argument when the library has no such interface;
-  // std::logic_error when the entries do not cover its members exactly.
-  DispatchTable(const TypeLibrary& library, std::string_view interfaceName, std::initializer_list<Entry> entries,
-                std::u16string source = {})
-      : engine_(DispatchInterface::FromLibrary(library, interfaceName), std::move(source)) {
-    for (const Entry& entry : entries) {
-      Handler handler = entry.handler;
-      engine_.SetHandler(entry.member, entry.kind,
-                         [handler](void* object, DispatchCall& call) { handler(*static_cast<Object*>(object), call); });
+    // std::invalid_argument when the library has no such interface;
+    // std::logic_error when the entries do not cover its members exactly.
+    DispatchTable(const TypeLibrary& library, std::string_view interfaceName, std::initializer_list<Entry> entries,
+                  std::u16string source = {})
+        : engine_(DispatchInterface::FromLibrary(library, interfaceName), std::move(source))
+    {
+        for (const Entry& entry : entries) {
+            Handler handler = entry.handler;
+            engine_.SetHandler(entry.member, entry.kind, [handler](void* object, DispatchCall& call) {
+                handler(*static_cast<Object*>(object), call);
+            });
+        }
+        engine_.CheckComplete();
     }
-    engine_.CheckComplete();
-  }
 
-  const DispatchInterface& Interface() const { return engine_.Interface(); }
+    const DispatchInterface& Interface() const { return engine_.Interface(); }
 
-  HRESULT GetTypeInfoCount(UINT* count) const { return engine_.GetTypeInfoCount(count); }
-  HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) const {
-    return engine_.GetTypeInfo(index, locale, typeInfo);
-  }
-  HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const {
-    return engine_.GetIDsOfNames(iid, names, count, locale, ids);
-  }
-  HRESULT Invoke(Object& object, DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
-                 VARIANT* result, EXCEPINFO* exception, UINT* argumentError) const {
-    return engine_.Invoke(&object, member, iid, locale, flags, params, result, exception, argumentError);
-  }
+    HRESULT GetTypeInfoCount(UINT* count) const { return engine_.GetTypeInfoCount(count); }
+    HRESULT GetTypeInfo(UINT index, LCID locale, ITypeInfo** typeInfo) const
+    {
+        return engine_.GetTypeInfo(index, locale, typeInfo);
+    }
+    HRESULT GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const
+    {
+        return engine_.GetIDsOfNames(iid, names, count, locale, ids);
+    }
+    HRESULT Invoke(Object& object, DISPID member, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, EXCEPINFO* exception, UINT* argumentError) const
+    {
+        return engine_.Invoke(&object, member, iid, locale, flags, params, result, exception, argumentError);
+    }
 
- private:
-  DispatchEngine engine_;
+private:
+    DispatchEngine engine_;
 };
 
 }  // namespace movrel::typelib

@@ -14,8 +14,8 @@
 namespace movrel::typelib {
 
 struct ParseResult {
-  std::optional<TypeLibrary> library;
-  std::string error;  // "line N: what is wrong" when library is empty
+    std::optional<TypeLibrary> library;
+    std::string error;  // "line N: what is wrong" when library is empty
 };
 
 ParseResult ParseTypeLibrary(std::string_view text);

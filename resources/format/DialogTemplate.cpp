@@ -67,8 +67,8 @@ std::vector<std::string_view> NamesOf(const std::array<Name, N>& names, uint32_t
 
 bool DialogControl::operator==(const DialogControl& other) const
 {
-    return id == other.id && kind == other.kind && styles == other.styles && text == other.text &&
-           x == other.x && y == other.y && width == other.width && height == other.height;
+    return id == other.id && kind == other.kind && styles == other.styles && text == other.text && x == other.x &&
+           y == other.y && width == other.width && height == other.height;
 }
 
 const DialogControl* DialogTemplate::FindControl(int32_t id) const
@@ -81,9 +81,8 @@ const DialogControl* DialogTemplate::FindControl(int32_t id) const
 
 bool DialogTemplate::operator==(const DialogTemplate& other) const
 {
-    return width == other.width && height == other.height && styles == other.styles &&
-           caption == other.caption && fontName == other.fontName &&
-           fontPointSize == other.fontPointSize && controls == other.controls;
+    return width == other.width && height == other.height && styles == other.styles && caption == other.caption &&
+           fontName == other.fontName && fontPointSize == other.fontPointSize && controls == other.controls;
 }
 
 std::string_view ControlKindName(ControlKind kind)

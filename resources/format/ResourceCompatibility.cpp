@@ -6,7 +6,10 @@ namespace movrel::resources {
 
 namespace {
 
-std::string Id(int32_t id) { return std::to_string(id); }
+std::string Id(int32_t id)
+{
+    return std::to_string(id);
+}
 
 template <typename Map>
 std::optional<std::string> CompareIds(const Map& module, const Map& reference, const char* what)
@@ -31,14 +34,13 @@ std::optional<std::string> CompareMarkers(const ResourceTable& module, const Res
     for (const auto& [id, text] : reference.strings) {
         bool isMarker = text == referenceMarker->second;
         if (isMarker != (module.strings.at(id) == moduleMarker))
-            return "string " + Id(id) + (isMarker ? " must equal" : " must differ from") +
-                   " the formula marker " + Id(StringId::kFormulaMarker);
+            return "string " + Id(id) + (isMarker ? " must equal" : " must differ from") + " the formula marker " +
+                   Id(StringId::kFormulaMarker);
     }
     return std::nullopt;
 }
 
-std::optional<std::string> CompareDialog(int32_t id, const DialogTemplate& module,
-                                         const DialogTemplate& reference)
+std::optional<std::string> CompareDialog(int32_t id, const DialogTemplate& module, const DialogTemplate& reference)
 {
     std::string name = "dialog " + Id(id);
     if (module.styles != reference.styles)
@@ -62,8 +64,7 @@ std::optional<std::string> CompareDialog(int32_t id, const DialogTemplate& modul
 
 }  // namespace
 
-std::optional<std::string> FindIncompatibility(const ResourceTable& module,
-                                               const ResourceTable& reference)
+std::optional<std::string> FindIncompatibility(const ResourceTable& module, const ResourceTable& reference)
 {
     if (auto problem = CompareIds(module.strings, reference.strings, "string"))
         return problem;
@@ -79,9 +80,8 @@ std::optional<std::string> FindIncompatibility(const ResourceTable& module,
     for (const auto& [id, bitmap] : reference.bitmaps) {
         const IndexedBitmap& mine = module.bitmaps.at(id);
         if (mine.width != bitmap.width || mine.height != bitmap.height)
-            return "bitmap " + Id(id) + " is " + std::to_string(mine.width) + " x " +
-                   std::to_string(mine.height) + " instead of " + std::to_string(bitmap.width) +
-                   " x " + std::to_string(bitmap.height);
+            return "bitmap " + Id(id) + " is " + std::to_string(mine.width) + " x " + std::to_string(mine.height) +
+                   " instead of " + std::to_string(bitmap.width) + " x " + std::to_string(bitmap.height);
     }
     return std::nullopt;
 }

@@ -13,7 +13,6 @@
 namespace movrel::resources {
 
 // Nothing when module can replace reference; otherwise the first difference.
-std::optional<std::string> FindIncompatibility(const ResourceTable& module,
-                                               const ResourceTable& reference);
+std::optional<std::string> FindIncompatibility(const ResourceTable& module, const ResourceTable& reference);
 
 }  // namespace movrel::resources

@@ -58,12 +58,12 @@ enum class ModuleError {
     TooManyRecords,
     UnknownRecordKind,
     ReservedNotZero,
-    RecordOverrun,     // a record or a field runs past its end
-    TrailingData,      // bytes left over inside a record or the payload
+    RecordOverrun,  // a record or a field runs past its end
+    TrailingData,   // bytes left over inside a record or the payload
     DuplicateId,
-    BadText,           // NUL, unpaired surrogate or too long
-    BadDialog,         // sizes, styles, kinds or control ids out of bounds
-    BadBitmap,         // sizes out of bounds or a colour index above 3
+    BadText,    // NUL, unpaired surrogate or too long
+    BadDialog,  // sizes, styles, kinds or control ids out of bounds
+    BadBitmap,  // sizes out of bounds or a colour index above 3
 };
 
 const char* ModuleErrorText(ModuleError error);
@@ -71,7 +71,7 @@ const char* ModuleErrorText(ModuleError error);
 struct ModuleReadResult {
     std::optional<ResourceTable> table;  // set exactly when error is None
     ModuleError error = ModuleError::None;
-    std::string detail;                  // where the reader stopped, for messages
+    std::string detail;  // where the reader stopped, for messages
 };
 
 ModuleReadResult ReadResourceModule(const uint8_t* data, std::size_t size);

@@ -20,7 +20,8 @@ struct ReadFailure {
 class SpanReader {
 public:
     SpanReader(const uint8_t* data, std::size_t size, std::string where)
-        : m_data(data), m_size(size), m_where(std::move(where)) {}
+        : m_data(data), m_size(size), m_where(std::move(where))
+    {}
 
     uint8_t U8() { return Take(1)[0]; }
     uint16_t U16()
@@ -31,8 +32,8 @@ public:
     uint32_t U32()
     {
         const uint8_t* p = Take(4);
-        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-               (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+        return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+               (static_cast<uint32_t>(p[3]) << 24);
     }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     const uint8_t* Take(std::size_t count)
@@ -88,7 +89,10 @@ std::u16string Units(SpanReader& in, std::size_t count)
     return text;
 }
 
-std::u16string Text(SpanReader& in) { return Units(in, in.U16()); }
+std::u16string Text(SpanReader& in)
+{
+    return Units(in, in.U16());
+}
 
 std::u16string ReadString(SpanReader& in)
 {
@@ -156,8 +160,7 @@ IndexedBitmap ReadBitmap(SpanReader& in)
     IndexedBitmap bitmap;
     bitmap.width = in.U16();
     bitmap.height = in.U16();
-    if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > kMaxBitmapSide ||
-        bitmap.height > kMaxBitmapSide)
+    if (bitmap.width < 1 || bitmap.height < 1 || bitmap.width > kMaxBitmapSide || bitmap.height > kMaxBitmapSide)
         throw ReadFailure{ModuleError::BadBitmap, in.Where() + ": size out of range"};
     std::size_t count = static_cast<std::size_t>(bitmap.width) * bitmap.height;
     if (in.Remaining() != count)
@@ -198,10 +201,17 @@ ResourceTable ReadPayload(const uint8_t* data, std::size_t size, uint16_t langua
             throw ReadFailure{ModuleError::RecordOverrun, where};
         SpanReader record(payload.Take(length), length, where);
         switch (kind) {
-        case kString: Insert(table.strings, id, ReadString(record), where); break;
-        case kDialog: Insert(table.dialogs, id, ReadDialog(record), where); break;
-        case kBitmap: Insert(table.bitmaps, id, ReadBitmap(record), where); break;
-        default: throw ReadFailure{ModuleError::UnknownRecordKind, where};
+        case kString:
+            Insert(table.strings, id, ReadString(record), where);
+            break;
+        case kDialog:
+            Insert(table.dialogs, id, ReadDialog(record), where);
+            break;
+        case kBitmap:
+            Insert(table.bitmaps, id, ReadBitmap(record), where);
+            break;
+        default:
+            throw ReadFailure{ModuleError::UnknownRecordKind, where};
         }
     }
     payload.ExpectEnd();
@@ -213,22 +223,38 @@ ResourceTable ReadPayload(const uint8_t* data, std::size_t size, uint16_t langua
 const char* ModuleErrorText(ModuleError error)
 {
     switch (error) {
-    case ModuleError::None: return "no error";
-    case ModuleError::TooLarge: return "file too large";
-    case ModuleError::Truncated: return "file truncated";
-    case ModuleError::BadMagic: return "not a resource module";
-    case ModuleError::UnknownVersion: return "unknown format version";
-    case ModuleError::SizeMismatch: return "payload size disagrees with the file size";
-    case ModuleError::ChecksumMismatch: return "checksum mismatch";
-    case ModuleError::TooManyRecords: return "too many records";
-    case ModuleError::UnknownRecordKind: return "unknown record kind";
-    case ModuleError::ReservedNotZero: return "reserved field not zero";
-    case ModuleError::RecordOverrun: return "record runs past its end";
-    case ModuleError::TrailingData: return "unexpected bytes after a record";
-    case ModuleError::DuplicateId: return "duplicate id";
-    case ModuleError::BadText: return "malformed text";
-    case ModuleError::BadDialog: return "malformed dialog template";
-    case ModuleError::BadBitmap: return "malformed bitmap";
+    case ModuleError::None:
+        return "no error";
+    case ModuleError::TooLarge:
+        return "file too large";
+    case ModuleError::Truncated:
+        return "file truncated";
+    case ModuleError::BadMagic:
+        return "not a resource module";
+    case ModuleError::UnknownVersion:
+        return "unknown format version";
+    case ModuleError::SizeMismatch:
+        return "payload size disagrees with the file size";
+    case ModuleError::ChecksumMismatch:
+        return "checksum mismatch";
+    case ModuleError::TooManyRecords:
+        return "too many records";
+    case ModuleError::UnknownRecordKind:
+        return "unknown record kind";
+    case ModuleError::ReservedNotZero:
+        return "reserved field not zero";
+    case ModuleError::RecordOverrun:
+        return "record runs past its end";
+    case ModuleError::TrailingData:
+        return "unexpected bytes after a record";
+    case ModuleError::DuplicateId:
+        return "duplicate id";
+    case ModuleError::BadText:
+        return "malformed text";
+    case ModuleError::BadDialog:
+        return "malformed dialog template";
+    case ModuleError::BadBitmap:
+        return "malformed bitmap";
     }
     return "unknown error";
 }

@@ -19,8 +19,8 @@ struct ResourceTable {
 
     bool operator==(const ResourceTable& other) const
     {
-        return language == other.language && strings == other.strings &&
-               dialogs == other.dialogs && bitmaps == other.bitmaps;
+        return language == other.language && strings == other.strings && dialogs == other.dialogs &&
+               bitmaps == other.bitmaps;
     }
     bool operator!=(const ResourceTable& other) const { return !(*this == other); }
 };

@@ -38,8 +38,7 @@ public:
         if (token.kind != Token::Number)
             Fail(std::string(what) + " must be a number");
         if (token.number < low || token.number > high)
-            Fail(std::string(what) + " must lie between " + std::to_string(low) + " and " +
-                 std::to_string(high));
+            Fail(std::string(what) + " must lie between " + std::to_string(low) + " and " + std::to_string(high));
         return token.number;
     }
     std::u16string Text(std::size_t index, const char* what) const
@@ -67,20 +66,20 @@ public:
         if (m_tokens.size() > size)
             Fail("unexpected '" + m_tokens[size].text + "' at the end of the line");
     }
-    [[noreturn]] void Fail(const std::string& message) const { throw ScriptFailure{std::to_string(m_number) + ": " + message}; }
+    [[noreturn]] void Fail(const std::string& message) const
+    {
+        throw ScriptFailure{std::to_string(m_number) + ": " + message};
+    }
 
 private:
     std::vector<Token> m_tokens;
     int m_number;
 };
 
-
 std::vector<Token> Tokenize(const std::string& text, int number)
 {
     std::vector<Token> tokens;
-    auto fail = [number](const std::string& message) {
-        throw ScriptFailure{std::to_string(number) + ": " + message};
-    };
+    auto fail = [number](const std::string& message) { throw ScriptFailure{std::to_string(number) + ": " + message}; };
     for (std::size_t i = 0; i < text.size();) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         if (std::isspace(c)) {
@@ -101,11 +100,20 @@ std::vector<Token> Tokenize(const std::string& text, int number)
                         fail("backslash at the end of the line");
                     char e = text[i++];
                     switch (e) {
-                    case 'n': token.text.push_back('\n'); break;
-                    case 't': token.text.push_back('\t'); break;
-                    case '"': token.text.push_back('"'); break;
-                    case '\\': token.text.push_back('\\'); break;
-                    default: fail(std::string("unknown escape \\") + e);
+                    case 'n':
+                        token.text.push_back('\n');
+                        break;
+                    case 't':
+                        token.text.push_back('\t');
+                        break;
+                    case '"':
+                        token.text.push_back('"');
+                        break;
+                    case '\\':
+                        token.text.push_back('\\');
+                        break;
+                    default:
+                        fail(std::string("unknown escape \\") + e);
                     }
                 } else {
                     token.text.push_back(d);
@@ -278,11 +286,20 @@ std::string Quote(const std::u16string& text)
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default: out.push_back(c);
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out.push_back(c);
         }
     }
     return out + "\"";
@@ -325,8 +342,8 @@ std::string FormatResourceScript(const ResourceTable& table)
                 out << "-";
             else
                 out << control.id;
-            out << " " << ControlKindName(control.kind) << " " << control.x << " " << control.y << " "
-                << control.width << " " << control.height << " " << Quote(control.text);
+            out << " " << ControlKindName(control.kind) << " " << control.x << " " << control.y << " " << control.width
+                << " " << control.height << " " << Quote(control.text);
             for (auto style : ControlStyleNames(control.styles))
                 out << " " << style;
             out << "\n";

@@ -39,14 +39,21 @@ std::optional<BitmapColour> ColourFromText(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    if (text == "#000000") return BitmapColour::Black;
-    if (text == "#808080") return BitmapColour::DarkGrey;
-    if (text == "#C0C0C0") return BitmapColour::LightGrey;
-    if (text == "#FFFFFF") return BitmapColour::White;
+    if (text == "#000000")
+        return BitmapColour::Black;
+    if (text == "#808080")
+        return BitmapColour::DarkGrey;
+    if (text == "#C0C0C0")
+        return BitmapColour::LightGrey;
+    if (text == "#FFFFFF")
+        return BitmapColour::White;
     return std::nullopt;
 }
 
-XpmResult Fail(std::string message) { return XpmResult{std::nullopt, std::move(message)}; }
+XpmResult Fail(std::string message)
+{
+    return XpmResult{std::nullopt, std::move(message)};
+}
 
 }  // namespace
 
@@ -59,9 +66,8 @@ XpmResult ParseXpm(std::string_view text)
     int width = 0, height = 0, colours = 0, charsPerPixel = 0;
     if (!(values >> width >> height >> colours >> charsPerPixel))
         return Fail("bad XPM values line");
-    if (width < 1 || height < 1 || width > ModuleFormat::kMaxBitmapSide ||
-        height > ModuleFormat::kMaxBitmapSide || colours < 1 || colours > kBitmapColourCount ||
-        charsPerPixel < 1 || charsPerPixel > 2)
+    if (width < 1 || height < 1 || width > ModuleFormat::kMaxBitmapSide || height > ModuleFormat::kMaxBitmapSide ||
+        colours < 1 || colours > kBitmapColourCount || charsPerPixel < 1 || charsPerPixel > 2)
         return Fail("XPM size, colour count or characters per pixel out of range");
     if (literals->size() != static_cast<std::size_t>(1 + colours + height))
         return Fail("XPM has " + std::to_string(literals->size()) + " strings, expected " +

@@ -18,7 +18,10 @@ using testing::StringData;
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Valid() { return WriteResourceModule(SampleTable()); }
+Bytes Valid()
+{
+    return WriteResourceModule(SampleTable());
+}
 
 Bytes Damaged(const std::function<void(Bytes&)>& damage, bool reseal)
 {
@@ -54,7 +57,10 @@ RawModule& Control(RawModule& dialog, int32_t id, uint32_t kind, uint32_t styles
     return dialog.U32(static_cast<uint32_t>(id)).U8(kind).U8(0).U32(styles).U16(1).U16(2).U16(3).U16(4).Text(u"x");
 }
 
-Bytes OneRecord(uint8_t kind, int32_t id, const Bytes& data) { return RawModule().Record(kind, id, data).Finish(1); }
+Bytes OneRecord(uint8_t kind, int32_t id, const Bytes& data)
+{
+    return RawModule().Record(kind, id, data).Finish(1);
+}
 
 struct DamagedFile {
     const char* name;
@@ -64,14 +70,33 @@ struct DamagedFile {
 
 const DamagedFile kDamagedFiles[] = {
     {"empty file", [] { return Bytes{}; }, ModuleError::Truncated},
-    {"header cut short", [] { Bytes b = Valid(); b.resize(kHeaderSize - 1); return b; }, ModuleError::Truncated},
-    {"an executable", [] { return Bytes{0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0x3E, 0, 1, 0}; },
+    {"header cut short",
+     [] {
+         Bytes b = Valid();
+         b.resize(kHeaderSize - 1);
+         return b;
+     },
+     ModuleError::Truncated},
+    {"an executable",
+     [] { return Bytes{0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0x3E, 0, 1, 0}; },
      ModuleError::BadMagic},
     {"wrong magic", [] { return Damaged([](Bytes& b) { b[0] = 'X'; }, false); }, ModuleError::BadMagic},
     {"version 0", [] { return Damaged([](Bytes& b) { b[8] = 0; }, false); }, ModuleError::UnknownVersion},
     {"version 2", [] { return Damaged([](Bytes& b) { b[8] = 2; }, false); }, ModuleError::UnknownVersion},
-    {"last byte missing", [] { Bytes b = Valid(); b.pop_back(); return b; }, ModuleError::Truncated},
-    {"byte appended", [] { Bytes b = Valid(); b.push_back(0); return b; }, ModuleError::SizeMismatch},
+    {"last byte missing",
+     [] {
+         Bytes b = Valid();
+         b.pop_back();
+         return b;
+     },
+     ModuleError::Truncated},
+    {"byte appended",
+     [] {
+         Bytes b = Valid();
+         b.push_back(0);
+         return b;
+     },
+     ModuleError::SizeMismatch},
     {"payload byte flipped", [] { return Damaged([](Bytes& b) { b[40] ^= 1; }, false); },
      ModuleError::ChecksumMismatch},
     {"checksum zeroed", [] { return Damaged([](Bytes& b) { PutU32(b, 16, 0); }, false); },
@@ -81,31 +106,50 @@ const DamagedFile kDamagedFiles[] = {
      ModuleError::TooManyRecords},
     {"record count one too high", [] { return Damaged([](Bytes& b) { b[20] += 1; }, true); },
      ModuleError::RecordOverrun},
-    {"record count one too low", [] { return Damaged([](Bytes& b) { b[20] -= 1; }, true); },
-     ModuleError::TrailingData},
+    {"record count one too low", [] { return Damaged([](Bytes& b) { b[20] -= 1; }, true); }, ModuleError::TrailingData},
     {"unknown record kind", [] { return Damaged([](Bytes& b) { b[kFirstRecord] = 9; }, true); },
      ModuleError::UnknownRecordKind},
     {"reserved byte set", [] { return Damaged([](Bytes& b) { b[kFirstRecord + 1] = 1; }, true); },
      ModuleError::ReservedNotZero},
-    {"record size past the end", [] { return Damaged([](Bytes& b) { PutU32(b, kFirstRecord + 8, 0x7FFFFFFF); }, true); },
+    {"record size past the end",
+     [] { return Damaged([](Bytes& b) { PutU32(b, kFirstRecord + 8, 0x7FFFFFFF); }, true); },
      ModuleError::RecordOverrun},
-    {"odd string size", [] { return OneRecord(kString, 1, Bytes{'a', 0, 'b'}); }, ModuleError::BadText},
+    {"odd string size",
+     [] {
+         return OneRecord(kString, 1, Bytes{'a', 0, 'b'});
+     },
+     ModuleError::BadText},
     {"duplicate string id", [] { return Damaged([](Bytes& b) { PutU32(b, kSecondRecord + 4, 1); }, true); },
      ModuleError::DuplicateId},
     {"NUL in a string", [] { return OneRecord(kString, 1, StringData(std::u16string(u"a\0b", 3))); },
      ModuleError::BadText},
     {"lone high surrogate", [] { return OneRecord(kString, 1, StringData(u"a\xD800")); }, ModuleError::BadText},
     {"lone low surrogate", [] { return OneRecord(kString, 1, StringData(u"\xDC00z")); }, ModuleError::BadText},
-    {"bitmap colour index 4", [] { return OneRecord(kBitmap, 7, BitmapData(2, 1, {0, 4})); }, ModuleError::BadBitmap},
+    {"bitmap colour index 4",
+     [] {
+         return OneRecord(kBitmap, 7, BitmapData(2, 1, {0, 4}));
+     },
+     ModuleError::BadBitmap},
     {"bitmap of width 0", [] { return OneRecord(kBitmap, 7, BitmapData(0, 1, {})); }, ModuleError::BadBitmap},
     {"bitmap too wide", [] { return OneRecord(kBitmap, 7, BitmapData(2000, 1, Bytes(2000, 0))); },
      ModuleError::BadBitmap},
-    {"bitmap pixels missing", [] { return OneRecord(kBitmap, 7, BitmapData(2, 2, {0, 1, 2})); },
+    {"bitmap pixels missing",
+     [] {
+         return OneRecord(kBitmap, 7, BitmapData(2, 2, {0, 1, 2}));
+     },
      ModuleError::BadBitmap},
-    {"bitmap pixels left over", [] { return OneRecord(kBitmap, 7, BitmapData(1, 1, {0, 1})); },
+    {"bitmap pixels left over",
+     [] {
+         return OneRecord(kBitmap, 7, BitmapData(1, 1, {0, 1}));
+     },
      ModuleError::BadBitmap},
     {"duplicate bitmap id",
-     [] { return RawModule().Record(kBitmap, 7, BitmapData(1, 1, {0})).Record(kBitmap, 7, BitmapData(1, 1, {1})).Finish(2); },
+     [] {
+         return RawModule()
+             .Record(kBitmap, 7, BitmapData(1, 1, {0}))
+             .Record(kBitmap, 7, BitmapData(1, 1, {1}))
+             .Finish(2);
+     },
      ModuleError::DuplicateId},
     {"dialog too wide", [] { return OneRecord(kDialog, 4097, DialogHead(5000, 0, 8, 0).Bytes()); },
      ModuleError::BadDialog},
@@ -118,26 +162,54 @@ const DamagedFile kDamagedFiles[] = {
     {"too many controls", [] { return OneRecord(kDialog, 4097, DialogHead(100, 0, 8, 300).Bytes()); },
      ModuleError::BadDialog},
     {"unknown control kind",
-     [] { RawModule d = DialogHead(100, 0, 8, 1); Control(d, 1, 42); return OneRecord(kDialog, 4097, d.Bytes()); },
+     [] {
+         RawModule d = DialogHead(100, 0, 8, 1);
+         Control(d, 1, 42);
+         return OneRecord(kDialog, 4097, d.Bytes());
+     },
      ModuleError::BadDialog},
     {"unknown control style",
-     [] { RawModule d = DialogHead(100, 0, 8, 1); Control(d, 1, 1, 1u << 30); return OneRecord(kDialog, 4097, d.Bytes()); },
+     [] {
+         RawModule d = DialogHead(100, 0, 8, 1);
+         Control(d, 1, 1, 1u << 30);
+         return OneRecord(kDialog, 4097, d.Bytes());
+     },
      ModuleError::BadDialog},
     {"control id below -1",
-     [] { RawModule d = DialogHead(100, 0, 8, 1); Control(d, -2, 1); return OneRecord(kDialog, 4097, d.Bytes()); },
+     [] {
+         RawModule d = DialogHead(100, 0, 8, 1);
+         Control(d, -2, 1);
+         return OneRecord(kDialog, 4097, d.Bytes());
+     },
      ModuleError::BadDialog},
     {"control id twice",
-     [] { RawModule d = DialogHead(100, 0, 8, 2); Control(d, 4, 1); Control(d, 4, 1); return OneRecord(kDialog, 4097, d.Bytes()); },
+     [] {
+         RawModule d = DialogHead(100, 0, 8, 2);
+         Control(d, 4, 1);
+         Control(d, 4, 1);
+         return OneRecord(kDialog, 4097, d.Bytes());
+     },
      ModuleError::DuplicateId},
     {"bytes after the controls",
-     [] { RawModule d = DialogHead(100, 0, 8, 1); Control(d, 1, 1).U8(0); return OneRecord(kDialog, 4097, d.Bytes()); },
+     [] {
+         RawModule d = DialogHead(100, 0, 8, 1);
+         Control(d, 1, 1).U8(0);
+         return OneRecord(kDialog, 4097, d.Bytes());
+     },
      ModuleError::TrailingData},
     {"text count past the record",
-     [] { RawModule d; d.U16(10).U16(10).U32(0).U16(8).U16(900); return OneRecord(kDialog, 4097, d.Bytes()); },
+     [] {
+         RawModule d;
+         d.U16(10).U16(10).U32(0).U16(8).U16(900);
+         return OneRecord(kDialog, 4097, d.Bytes());
+     },
      ModuleError::RecordOverrun},
 };
 
-void PrintTo(const DamagedFile& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const DamagedFile& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class DamagedModule : public ::testing::TestWithParam<DamagedFile> {};
 

@@ -25,20 +25,31 @@ public:
         int steps = 1 + Below(4);
         for (int i = 0; i < steps && !bytes.empty(); ++i) {
             switch (Below(7)) {
-            case 0: bytes[Below(bytes.size())] ^= static_cast<uint8_t>(1u << Below(8)); break;
-            case 1: bytes[Below(bytes.size())] = static_cast<uint8_t>(Below(256)); break;
-            case 2: bytes.resize(Below(bytes.size())); break;
-            case 3: bytes.insert(bytes.begin() + Below(bytes.size() + 1), Below(16) + 1, static_cast<uint8_t>(Below(256))); break;
+            case 0:
+                bytes[Below(bytes.size())] ^= static_cast<uint8_t>(1u << Below(8));
+                break;
+            case 1:
+                bytes[Below(bytes.size())] = static_cast<uint8_t>(Below(256));
+                break;
+            case 2:
+                bytes.resize(Below(bytes.size()));
+                break;
+            case 3:
+                bytes.insert(bytes.begin() + Below(bytes.size() + 1), Below(16) + 1, static_cast<uint8_t>(Below(256)));
+                break;
             case 4: {
                 std::size_t at = Below(bytes.size());
                 bytes.erase(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + 1 + Below(16)));
                 break;
             }
-            case 5: PutBoundary(bytes); break;
+            case 5:
+                PutBoundary(bytes);
+                break;
             default: {
                 std::size_t from = Below(bytes.size()), to = Below(bytes.size());
                 std::size_t count = std::min({bytes.size() - from, bytes.size() - to, Below(32) + 1});
-                std::copy_n(Bytes(bytes.begin() + from, bytes.begin() + from + count).begin(), count, bytes.begin() + to);
+                std::copy_n(Bytes(bytes.begin() + from, bytes.begin() + from + count).begin(), count,
+                            bytes.begin() + to);
                 break;
             }
             }
@@ -49,12 +60,16 @@ public:
     bool Chance(int percent) { return Below(100) < static_cast<std::size_t>(percent); }
 
 private:
-    std::size_t Below(std::size_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random); }
+    std::size_t Below(std::size_t n)
+    {
+        return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random);
+    }
 
     // Counts and sizes at their edges: the values that break careless readers.
     void PutBoundary(Bytes& bytes)
     {
-        static const uint32_t values[] = {0, 1, 2, 0x7F, 0x80, 0xFF, 0x100, 0x7FFF, 0x8000, 0xFFFF,
+        static const uint32_t values[] = {0,       1,          2,           0x7F,        0x80,
+                                          0xFF,    0x100,      0x7FFF,      0x8000,      0xFFFF,
                                           0x10000, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFEu, 0xFFFFFFFFu};
         uint32_t value = values[Below(sizeof values / sizeof values[0])];
         int width = Chance(50) ? 2 : 4;

@@ -53,9 +53,15 @@ RawModule& RawModule::U8(uint32_t value)
     return *this;
 }
 
-RawModule& RawModule::U16(uint32_t value) { return U8(value).U8(value >> 8); }
+RawModule& RawModule::U16(uint32_t value)
+{
+    return U8(value).U8(value >> 8);
+}
 
-RawModule& RawModule::U32(uint32_t value) { return U16(value & 0xFFFF).U16(value >> 16); }
+RawModule& RawModule::U32(uint32_t value)
+{
+    return U16(value & 0xFFFF).U16(value >> 16);
+}
 
 RawModule& RawModule::Units(const std::u16string& text)
 {

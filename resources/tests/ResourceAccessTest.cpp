@@ -23,7 +23,10 @@ QPalette DistinctPalette(int shift)
     return palette;
 }
 
-std::shared_ptr<ResourceTable> CopyOfBuiltin() { return std::make_shared<ResourceTable>(*BuiltinResources()); }
+std::shared_ptr<ResourceTable> CopyOfBuiltin()
+{
+    return std::make_shared<ResourceTable>(*BuiltinResources());
+}
 
 std::shared_ptr<const ResourceTable> TableWithBitmap()
 {
@@ -63,7 +66,7 @@ TEST(ResourceAccess, ToolboxBitmapLoadsInTheDefaultPalette)
     QPalette palette = DistinctPalette(0);
     QImage toolbox = LoadBitmap(BitmapId::kToolbox, palette);
     ASSERT_EQ(toolbox.size(), QSize(16, 15));
-    EXPECT_EQ(toolbox.pixelColor(0, 0), palette.color(QPalette::Button));  // light grey corner
+    EXPECT_EQ(toolbox.pixelColor(0, 0), palette.color(QPalette::Button));      // light grey corner
     EXPECT_EQ(toolbox.pixelColor(1, 1), palette.color(QPalette::ButtonText));  // black rim
 }
 
@@ -119,8 +122,18 @@ struct Change {
 };
 
 const Change kChanges[] = {
-    {"texts translated", [](ResourceTable& t) { t.strings[10241] = u"ist gleich"; t.dialogs[4097].caption = u"x"; }, true},
-    {"control widened", [](ResourceTable& t) { t.dialogs[4100].controls[0].width += 20; t.dialogs[4100].width += 20; }, true},
+    {"texts translated",
+     [](ResourceTable& t) {
+         t.strings[10241] = u"ist gleich";
+         t.dialogs[4097].caption = u"x";
+     },
+     true},
+    {"control widened",
+     [](ResourceTable& t) {
+         t.dialogs[4100].controls[0].width += 20;
+         t.dialogs[4100].width += 20;
+     },
+     true},
     {"string missing", [](ResourceTable& t) { t.strings.erase(10302); }, false},
     {"operator added", [](ResourceTable& t) { t.strings[10252] = u"is odd"; }, false},
     {"marker translated in one place only", [](ResourceTable& t) { t.strings[10251] = u"Formel:"; }, false},
@@ -129,13 +142,23 @@ const Change kChanges[] = {
     {"control missing", [](ResourceTable& t) { t.dialogs[4097].controls.pop_back(); }, false},
     {"control id changed", [](ResourceTable& t) { t.dialogs[4097].controls[0].id = 5000; }, false},
     {"control kind changed", [](ResourceTable& t) { t.dialogs[4099].controls[1].kind = ControlKind::Edit; }, false},
-    {"control style changed", [](ResourceTable& t) { t.dialogs[4097].controls[5].styles &= ~ControlStyle::Sort; }, false},
+    {"control style changed", [](ResourceTable& t) { t.dialogs[4097].controls[5].styles &= ~ControlStyle::Sort; },
+     false},
     {"dialog style changed", [](ResourceTable& t) { t.dialogs[4096].styles = DialogStyle::ModalFrame; }, false},
-    {"bitmap resized", [](ResourceTable& t) { auto& b = t.bitmaps[1024]; b.width = 8; b.pixels.resize(8 * 15); }, false},
+    {"bitmap resized",
+     [](ResourceTable& t) {
+         auto& b = t.bitmaps[1024];
+         b.width = 8;
+         b.pixels.resize(8 * 15);
+     },
+     false},
     {"bitmap missing", [](ResourceTable& t) { t.bitmaps.erase(1024); }, false},
 };
 
-void PrintTo(const Change& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const Change& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class ModuleCompatibility : public ::testing::TestWithParam<Change> {};
 

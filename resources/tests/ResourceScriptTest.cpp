@@ -54,7 +54,8 @@ TEST(ResourceScript, ParsesStringsDialogsAndControls)
 
 TEST(ResourceScript, UnicodeTextsAreUtf8)
 {
-    ScriptResult parsed = ParseResourceScript("resources 1\nlanguage 0x040C\nstring 1 \"égal à \xF0\x9F\x98\x80\"\n", "t");
+    ScriptResult parsed =
+        ParseResourceScript("resources 1\nlanguage 0x040C\nstring 1 \"égal à \xF0\x9F\x98\x80\"\n", "t");
     ASSERT_TRUE(parsed.table) << parsed.error;
     EXPECT_EQ(parsed.table->strings.at(1), u"égal à \U0001F600");
 }
@@ -96,10 +97,14 @@ const BadScript kBadScripts[] = {
     {"rectangle too large", "resources 1\nlanguage 1\ndialog 1 10 10\n control 5 edit 1 1 5000 1 \"\"\nend\n",
      "t:4: width must lie between 0 and 4096"},
     {"invalid UTF-8", "resources 1\nlanguage 1\nstring 1 \"\xC3\x28\"\n", "t:3: string text is not valid UTF-8"},
-    {"dialog twice", "resources 1\nlanguage 1\ndialog 1 10 10\nend\ndialog 1 10 10\nend\n", "t:5: dialog 1 defined twice"},
+    {"dialog twice", "resources 1\nlanguage 1\ndialog 1 10 10\nend\ndialog 1 10 10\nend\n",
+     "t:5: dialog 1 defined twice"},
 };
 
-void PrintTo(const BadScript& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const BadScript& value, std::ostream* out)
+{
+    *out << value.name;
+}
 
 class ResourceScriptErrors : public ::testing::TestWithParam<BadScript> {};
 

@@ -17,7 +17,8 @@ namespace {
 
 ResourceModulePtr LoadModuleFile(const std::string& tag)
 {
-    std::vector<uint8_t> bytes = testing::ReadFileBytes(std::string(MOVREL_TEST_MODULE_DIR) + "/Movrel_res_" + tag + ".ocx");
+    std::vector<uint8_t> bytes =
+        testing::ReadFileBytes(std::string(MOVREL_TEST_MODULE_DIR) + "/Movrel_res_" + tag + ".ocx");
     ModuleLoadResult loaded = LoadResourceModule(bytes.data(), bytes.size());
     EXPECT_TRUE(loaded.module) << tag << ": " << loaded.error;
     return loaded.module;

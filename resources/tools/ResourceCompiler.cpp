@@ -139,8 +139,8 @@ int main(int argc, char** argv)
     std::vector<uint8_t> bytes = WriteResourceModule(table);
     ModuleReadResult check = ReadResourceModule(bytes);
     if (!check.table || *check.table != table)
-        Die(options.script + ": the module does not read back (" + ModuleErrorText(check.error) +
-            ", " + check.detail + ")");
+        Die(options.script + ": the module does not read back (" + ModuleErrorText(check.error) + ", " + check.detail +
+            ")");
     if (!options.module.empty())
         WriteFile(options.module, std::string(bytes.begin(), bytes.end()));
     if (!options.cpp.empty())

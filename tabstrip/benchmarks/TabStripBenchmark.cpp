@@ -10,7 +10,10 @@ namespace {
 
 constexpr int kStripWidth = 600;
 
-QString TabText(int i) { return QStringLiteral("Condition %1").arg(i + 1); }
+QString TabText(int i)
+{
+    return QStringLiteral("Condition %1").arg(i + 1);
+}
 
 void BM_TabStrip_SelectLastAndBack(benchmark::State& state)
 {

@@ -119,8 +119,7 @@ TEST(ScrollButtonBitmap, PressedButtonsAreSunkenWithTheTriangleMoved)
         const int left = p.cell * 31 + (p.forward ? 16 : 1);
         EXPECT_EQ(image.pixel(left, 1), kDarkGrey) << p.cell;
         EXPECT_EQ(image.pixel(left + 5, 1), kDarkGrey) << p.cell;
-        EXPECT_EQ(PixelsOf(image, p.cell, p.forward, kBlack), Shifted(PixelsOf(image, 0, p.forward, kBlack)))
-            << p.cell;
+        EXPECT_EQ(PixelsOf(image, p.cell, p.forward, kBlack), Shifted(PixelsOf(image, 0, p.forward, kBlack))) << p.cell;
         // The other button of the cell stays normal.
         EXPECT_EQ(PixelsOf(image, p.cell, !p.forward, kBlack), PixelsOf(image, 0, !p.forward, kBlack)) << p.cell;
     }

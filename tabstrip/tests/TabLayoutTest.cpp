@@ -21,9 +21,15 @@ struct SingleRowCase {
     std::vector<TabRect> expected;
 };
 
-void PrintTo(const SingleRowCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const SingleRowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
-TabRect Tab(int left, int right) { return {left, 2, right, 21}; }
+TabRect Tab(int left, int right)
+{
+    return {left, 2, right, 21};
+}
 const TabRect kHidden{};
 
 class SingleRowLayoutTest : public ::testing::TestWithParam<SingleRowCase> {};
@@ -42,17 +48,20 @@ INSTANTIATE_TEST_SUITE_P(
         SingleRowCase{"FitsExactly", {50, 50, 50}, 156, 0, {Tab(2, 52), Tab(54, 104), Tab(106, 156)}},
         // From tab 0 the row may use the whole width, past the limit (139).
         SingleRowCase{"EndsBetweenLimitAndEdge", {50, 50, 50}, 180, 0, {Tab(2, 52), Tab(54, 104), Tab(106, 156)}},
-        SingleRowCase{"OneTabMoreThanFits", {50, 50, 50, 50}, 180, 0,
-                      {Tab(2, 52), Tab(54, 104), Tab(106, 139), kHidden}},
-        SingleRowCase{"SeveralHiddenAfterTheCut", {100, 100, 100, 100, 100}, 300, 0,
+        SingleRowCase{
+            "OneTabMoreThanFits", {50, 50, 50, 50}, 180, 0, {Tab(2, 52), Tab(54, 104), Tab(106, 139), kHidden}},
+        SingleRowCase{"SeveralHiddenAfterTheCut",
+                      {100, 100, 100, 100, 100},
+                      300,
+                      0,
                       {Tab(2, 102), Tab(104, 204), Tab(206, 259), kHidden, kHidden}},
         SingleRowCase{"ScrolledAndCut", {50, 50, 50, 50}, 180, 1, {kHidden, Tab(2, 52), Tab(54, 104), Tab(106, 139)}},
         SingleRowCase{"ScrolledEndsAtLimit", {50, 50, 85}, 180, 1, {kHidden, Tab(2, 52), Tab(54, 139)}},
         SingleRowCase{"ScrolledOnePastLimit", {50, 50, 86}, 180, 1, {kHidden, Tab(2, 52), Tab(54, 139)}},
         // Once scrolled the limit holds even where the full width would do.
         SingleRowCase{"ScrolledEndsBetweenLimitAndEdge", {50, 50, 100}, 180, 1, {kHidden, Tab(2, 52), Tab(54, 139)}},
-        SingleRowCase{"TabAfterTheCutStartsPastLimit", {50, 50, 87, 20}, 180, 1,
-                      {kHidden, Tab(2, 52), Tab(54, 139), kHidden}},
+        SingleRowCase{
+            "TabAfterTheCutStartsPastLimit", {50, 50, 87, 20}, 180, 1, {kHidden, Tab(2, 52), Tab(54, 139), kHidden}},
         SingleRowCase{"ScrolledToLastTab", {50, 50, 50}, 180, 2, {kHidden, kHidden, Tab(2, 52)}},
         SingleRowCase{"NoTabs", {}, 180, 0, {}}),
     [](const ::testing::TestParamInfo<SingleRowCase>& info) { return info.param.name; });
@@ -78,7 +87,10 @@ struct MultiRowCase {
     std::vector<TabRect> expected;
 };
 
-void PrintTo(const MultiRowCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MultiRowCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class MultiRowLayoutTest : public ::testing::TestWithParam<MultiRowCase> {};
 
@@ -96,15 +108,23 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One row is never stretched.
         MultiRowCase{"OneRow", {40, 40}, 200, 0, 23, {{2, 4, 42, 23}, {44, 4, 84, 23}}},
-        MultiRowCase{"TwoRowsAnchorInFirst", {60, 60, 60}, 140, 0, 44,
-                     {{2, 25, 68, 44}, {70, 25, 137, 44}, {2, 4, 137, 23}}},
-        MultiRowCase{"TwoRowsAnchorInSecondRotates", {60, 60, 60}, 140, 2, 44,
+        MultiRowCase{
+            "TwoRowsAnchorInFirst", {60, 60, 60}, 140, 0, 44, {{2, 25, 68, 44}, {70, 25, 137, 44}, {2, 4, 137, 23}}},
+        MultiRowCase{"TwoRowsAnchorInSecondRotates",
+                     {60, 60, 60},
+                     140,
+                     2,
+                     44,
                      {{2, 4, 68, 23}, {70, 4, 137, 23}, {2, 25, 137, 44}}},
-        MultiRowCase{"ThreeRowsAnchorInMiddle", {60, 60, 60}, 100, 1, 65,
-                     {{2, 4, 97, 23}, {2, 46, 97, 65}, {2, 25, 97, 44}}},
+        MultiRowCase{
+            "ThreeRowsAnchorInMiddle", {60, 60, 60}, 100, 1, 65, {{2, 4, 97, 23}, {2, 46, 97, 65}, {2, 25, 97, 44}}},
         // The last tab takes the remainder of the spare width by the share
         // per tab: 10 spare pixels over four tabs leave the row 2 short.
-        MultiRowCase{"RemainderByShare", {20, 20, 20, 25, 10}, 106, 0, 44,
+        MultiRowCase{"RemainderByShare",
+                     {20, 20, 20, 25, 10},
+                     106,
+                     0,
+                     44,
                      {{2, 25, 24, 44}, {26, 25, 48, 44}, {50, 25, 72, 44}, {74, 25, 101, 44}, {2, 4, 103, 23}}}),
     [](const ::testing::TestParamInfo<MultiRowCase>& info) { return info.param.name; });
 

@@ -83,7 +83,10 @@ struct ButtonsCase {
     bool needed;
 };
 
-void PrintTo(const ButtonsCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const ButtonsCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class NeedsScrollButtons : public StripTest, public ::testing::WithParamInterface<ButtonsCase> {};
 
@@ -109,7 +112,10 @@ struct HitCase {
     int expected;
 };
 
-void PrintTo(const HitCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const HitCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class HitTest : public StripTest, public ::testing::WithParamInterface<HitCase> {};
 
@@ -195,7 +201,10 @@ struct EnsureCase {
     int expectedFirst;
 };
 
-void PrintTo(const EnsureCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const EnsureCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EnsureTabVisible : public StripTest, public ::testing::WithParamInterface<EnsureCase> {};
 
@@ -210,16 +219,15 @@ TEST_P(EnsureTabVisible, ScrollsTheTabIntoFullView)
 }
 
 // With 50-pixel tabs in 180 pixels, a scrolled row shows two tabs fully.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, EnsureTabVisible,
-    ::testing::Values(EnsureCase{"AlreadyShown", {50, 50, 50, 50, 50}, 180, 0, 1, 0},
-                      EnsureCase{"ShortenedTab", {50, 50, 50, 50, 50}, 180, 0, 2, 1},
-                      EnsureCase{"HiddenLastTab", {50, 50, 50, 50, 50}, 180, 0, 4, 3},
-                      EnsureCase{"TabScrolledAwayToTheLeft", {50, 50, 50, 50, 50}, 180, 3, 0, 0},
-                      EnsureCase{"BackwardsOnlyAsFarAsNeeded", {50, 50, 50, 50, 50}, 180, 3, 2, 2},
-                      EnsureCase{"TooWideStopsAtTheTab", {50, 50, 400, 50}, 180, 0, 2, 2},
-                      EnsureCase{"IndexOutsideTheTabs", {50, 50, 50, 50, 50}, 180, 2, 9, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, EnsureTabVisible,
+                         ::testing::Values(EnsureCase{"AlreadyShown", {50, 50, 50, 50, 50}, 180, 0, 1, 0},
+                                           EnsureCase{"ShortenedTab", {50, 50, 50, 50, 50}, 180, 0, 2, 1},
+                                           EnsureCase{"HiddenLastTab", {50, 50, 50, 50, 50}, 180, 0, 4, 3},
+                                           EnsureCase{"TabScrolledAwayToTheLeft", {50, 50, 50, 50, 50}, 180, 3, 0, 0},
+                                           EnsureCase{"BackwardsOnlyAsFarAsNeeded", {50, 50, 50, 50, 50}, 180, 3, 2, 2},
+                                           EnsureCase{"TooWideStopsAtTheTab", {50, 50, 400, 50}, 180, 0, 2, 2},
+                                           EnsureCase{"IndexOutsideTheTabs", {50, 50, 50, 50, 50}, 180, 2, 9, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TabStripControl, SelectingAsksThenTellsTheParent)
 {

@@ -21,14 +21,13 @@ protected:
     int Bottom() const { return strip->height() - 1; }
 
     // The part of the render where the buttons are, and the bitmap cell.
-    QImage RenderedButtons()
-    {
-        return Render(*strip).copy(strip->ScrollRect().ToQRect());
-    }
+    QImage RenderedButtons() { return Render(*strip).copy(strip->ScrollRect().ToQRect()); }
     QImage Cell(int cell) const
     {
         const int w = strip->ScrollCellWidth();
-        return strip->ScrollBitmap().copy(cell * w, 0, w, strip->ScrollCellHeight()).convertToFormat(QImage::Format_RGB32);
+        return strip->ScrollBitmap()
+            .copy(cell * w, 0, w, strip->ScrollCellHeight())
+            .convertToFormat(QImage::Format_RGB32);
     }
 };
 
@@ -171,7 +170,10 @@ struct CellCase {
     int expectedCell;
 };
 
-void PrintTo(const CellCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CellCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ScrollButtonCells : public TabStripPaint, public ::testing::WithParamInterface<CellCase> {};
 

@@ -59,10 +59,22 @@ protected:
 
 // Button face light grey, highlight green, shadow blue, button text red.
 QPalette DistinctPalette();
-inline QRgb FaceColour() { return qRgb(200, 200, 200); }
-inline QRgb HighlightColour() { return qRgb(0, 255, 0); }
-inline QRgb ShadowColour() { return qRgb(0, 0, 255); }
-inline QRgb TextColour() { return qRgb(255, 0, 0); }
+inline QRgb FaceColour()
+{
+    return qRgb(200, 200, 200);
+}
+inline QRgb HighlightColour()
+{
+    return qRgb(0, 255, 0);
+}
+inline QRgb ShadowColour()
+{
+    return qRgb(0, 0, 255);
+}
+inline QRgb TextColour()
+{
+    return qRgb(255, 0, 0);
+}
 
 // The strip painted into an image of its own size.
 QImage Render(QWidget& widget);

@@ -58,8 +58,7 @@ int main(int argc, char** argv)
     if (HRESULT result = CLSIDFromProgID(u"VelquinReports12.Quarrin.1", &classId); FAILED(result))
         return Fail("CLSIDFromProgID", result);
     movrel::com::ComPtr<IDualVQuarrin> control;
-    if (HRESULT result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin,
-                                          control.PutVoid());
+    if (HRESULT result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin, control.PutVoid());
         FAILED(result))
         return Fail("CoCreateInstance", result);
 
@@ -73,17 +72,26 @@ int main(int argc, char** argv)
     value.bstrVal = SysAllocString(u"USA");
     LONG index = 0;
     HRESULT result = control->AddField();
-    if (SUCCEEDED(result)) result = control->GetField(0, field.Put());
-    if (SUCCEEDED(result)) result = field->put_fieldName(name.Get());
-    if (SUCCEEDED(result)) result = field->put_fieldType(vqStringField);
-    if (SUCCEEDED(result)) result = control->AddRange();
-    if (SUCCEEDED(result)) result = control->GetRange(0, range.Put());
-    if (SUCCEEDED(result)) result = range->SetRangeFieldByName(name.Get(), rangeField.Put());
-    if (SUCCEEDED(result)) result = range->put_Operation(vqSelectEqual);
-    if (SUCCEEDED(result)) result = range->AddValue(value, &index);
+    if (SUCCEEDED(result))
+        result = control->GetField(0, field.Put());
+    if (SUCCEEDED(result))
+        result = field->put_fieldName(name.Get());
+    if (SUCCEEDED(result))
+        result = field->put_fieldType(vqStringField);
+    if (SUCCEEDED(result))
+        result = control->AddRange();
+    if (SUCCEEDED(result))
+        result = control->GetRange(0, range.Put());
+    if (SUCCEEDED(result))
+        result = range->SetRangeFieldByName(name.Get(), rangeField.Put());
+    if (SUCCEEDED(result))
+        result = range->put_Operation(vqSelectEqual);
+    if (SUCCEEDED(result))
+        result = range->AddValue(value, &index);
     VariantClear(&value);
     movrel::com::OwnedBstr text;
-    if (SUCCEEDED(result)) result = control->GetSelectionString(0, text.Put());
+    if (SUCCEEDED(result))
+        result = control->GetSelectionString(0, text.Put());
     if (FAILED(result))
         return Fail("filling the control", result);
     std::printf("%s\n", Utf8(text).c_str());

@@ -75,9 +75,9 @@ protected:
 TEST_F(Activation, CreatesAnObjectThroughTheRegisteredModule)
 {
     ComPtr<ITestCounter> counter;
-    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                               counter.PutVoid()),
-              S_OK)
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, counter.PutVoid()),
+        S_OK)
         << LastActivationFailure();
     ASSERT_TRUE(counter);
     LONG value = 0;
@@ -113,12 +113,12 @@ TEST_F(Activation, OneModuleLoadServesEveryActivation)
 {
     ComPtr<ITestCounter> first;
     ComPtr<ITestCounter> second;
-    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                               first.PutVoid()),
-              S_OK);
-    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                               second.PutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, first.PutVoid()),
+        S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, second.PutVoid()),
+        S_OK);
     const LONG a = NextOf(first);
     EXPECT_EQ(NextOf(second), a + 1) << "both objects count in one copy of the module";
 }
@@ -126,9 +126,9 @@ TEST_F(Activation, OneModuleLoadServesEveryActivation)
 TEST_F(Activation, UnusedModulesAreUnloadedAndLoadedAgainOnDemand)
 {
     ComPtr<ITestCounter> counter;
-    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                               counter.PutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, counter.PutVoid()),
+        S_OK);
     NextOf(counter);
     CoFreeUnusedLibraries();
     EXPECT_TRUE(IsLoaded(MOVREL_TEST_MODULE)) << "a live object keeps its module";
@@ -138,27 +138,27 @@ TEST_F(Activation, UnusedModulesAreUnloadedAndLoadedAgainOnDemand)
     CoFreeUnusedLibraries();
     EXPECT_FALSE(IsLoaded(MOVREL_TEST_MODULE));
 
-    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter,
-                               counter.PutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_ITestCounter, counter.PutVoid()),
+        S_OK);
     EXPECT_EQ(NextOf(counter), 1) << "a fresh copy of the module";
 }
 
 TEST_F(Activation, AHeldOrLockedFactoryKeepsItsModule)
 {
     ComPtr<IClassFactory> factory;
-    ASSERT_EQ(CoGetClassObject(CLSID_RegistryTestObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               factory.PutVoid()),
-              S_OK)
+    ASSERT_EQ(
+        CoGetClassObject(CLSID_RegistryTestObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),
+        S_OK)
         << LastActivationFailure();
     ASSERT_EQ(factory->LockServer(1), S_OK);
     factory.Reset();
     CoFreeUnusedLibraries();
     EXPECT_TRUE(IsLoaded(MOVREL_TEST_MODULE));
 
-    ASSERT_EQ(CoGetClassObject(CLSID_RegistryTestObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               factory.PutVoid()),
-              S_OK);
+    ASSERT_EQ(
+        CoGetClassObject(CLSID_RegistryTestObject, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, factory.PutVoid()),
+        S_OK);
     ASSERT_EQ(factory->LockServer(0), S_OK);
     factory.Reset();
     CoFreeUnusedLibraries();
@@ -173,8 +173,7 @@ TEST_F(Activation, WhatTheModuleRefusesIsPassedOn)
     EXPECT_EQ(object, nullptr);
 
     ComPtr<IUnknown> outer;
-    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               outer.PutVoid()),
+    ASSERT_EQ(CoCreateInstance(CLSID_RegistryTestObject, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, outer.PutVoid()),
               S_OK);
     EXPECT_EQ(CoCreateInstance(CLSID_RegistryTestObject, outer.Get(), CLSCTX_INPROC_SERVER, IID_IUnknown, &object),
               CLASS_E_NOAGGREGATION);
@@ -298,5 +297,5 @@ TEST_F(Activation, AMalformedRegistryIsAReadFailure)
     EXPECT_EQ(CLSIDFromProgID(kProgId, &classId), REGDB_E_READREGDB);
 }
 
-} // namespace
-} // namespace movrel::platform
+}  // namespace
+}  // namespace movrel::platform

@@ -88,10 +88,9 @@ public:
 
 CounterFactory g_factory;
 
-} // namespace
+}  // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID classId, REFIID iid,
-                                                                           void** object)
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID classId, REFIID iid, void** object)
 {
     if (!object)
         return E_POINTER;

@@ -32,8 +32,8 @@ protected:
         d.typeName = u"Sample";
         d.modulePath = "/opt/sample.so";
         ASSERT_TRUE(RegisterControlClass(d));
-        ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
-                                   IID_ICatRegister, manager.PutVoid()),
+        ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, IID_ICatRegister,
+                                   manager.PutVoid()),
                   S_OK)
             << LastActivationFailure();
     }
@@ -114,5 +114,5 @@ TEST_F(ComponentCategories, TheManagerIsAnOrdinaryObject)
     EXPECT_EQ(factory->CreateInstance(nullptr, IID_IClassFactory, &object), E_NOINTERFACE);
 }
 
-} // namespace
-} // namespace movrel::platform
+}  // namespace
+}  // namespace movrel::platform

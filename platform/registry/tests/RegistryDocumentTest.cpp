@@ -40,7 +40,7 @@ TEST(CanonicalIdentifier, AcceptsTheUsualFormsAndNothingElse)
 {
     struct Case {
         const char* text;
-        const char* canonical; // nullptr: rejected
+        const char* canonical;  // nullptr: rejected
     } cases[] = {
         {"{11111111-2222-3333-4444-555555555555}", "{11111111-2222-3333-4444-555555555555}"},
         {"aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee", "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}"},
@@ -176,8 +176,7 @@ TEST(RegistryDocument, CategoriesOutliveReregistrationButNotRemoval)
               (std::vector<std::string>{kCategory1, kCategory2}));
 
     ASSERT_TRUE(document.RemoveClassCategories(kClassA, CategoryRole::Implemented, {kCategory1}));
-    EXPECT_EQ(document.FindClass(kClassA)->implementedCategories,
-              std::vector<std::string>{kCategory2});
+    EXPECT_EQ(document.FindClass(kClassA)->implementedCategories, std::vector<std::string>{kCategory2});
 
     ASSERT_TRUE(document.RemoveClass(kClassA, ""));
     ASSERT_TRUE(document.PutClass(ControlClass(kClassA, "")));
@@ -311,7 +310,7 @@ TEST(RegistryDocument, MalformedDocumentsAreRejectedWithTheReason)
     const std::string a = "\"{11111111-2222-3333-4444-555555555555}\"";
     struct Case {
         std::string text;
-        std::string reason; // a part of the message
+        std::string reason;  // a part of the message
     } cases[] = {
         {"{\"classes\": {", "not valid JSON"},
         {"[1, 2]", "JSON object"},
@@ -331,7 +330,8 @@ TEST(RegistryDocument, MalformedDocumentsAreRejectedWithTheReason)
         {"{\"classes\": {" + a + ": {\"miscStatus\": -1}}}", "miscStatus"},
         {"{\"classes\": {" + a + ": {\"miscStatus\": 4294967296}}}", "miscStatus"},
         {"{\"classes\": {" + a + ": {\"typeLibrary\": {\"id\": \"x\", \"version\": \"1.0\"}}}}", "typeLibrary/id"},
-        {"{\"classes\": {" + a + ": {\"typeLibrary\": {\"id\": " + a + ", \"version\": \"1\"}}}}", "typeLibrary/version"},
+        {"{\"classes\": {" + a + ": {\"typeLibrary\": {\"id\": " + a + ", \"version\": \"1\"}}}}",
+         "typeLibrary/version"},
         {"{\"classes\": {" + a + ": {\"implementedCategories\": [\"x\"]}}}", "implementedCategories"},
         {"{\"classes\": {" + a + ": {\"implementedCategories\": {}}}}", "implementedCategories"},
         {R"({"progIds": {"Sample.1": 12}})", "progIds/Sample.1"},
@@ -354,5 +354,5 @@ TEST(RegistryDocument, MalformedDocumentsAreRejectedWithTheReason)
     }
 }
 
-} // namespace
-} // namespace movrel::platform
+}  // namespace
+}  // namespace movrel::platform

@@ -107,7 +107,7 @@ TEST(RegistryFile, UpdateCreatesThePrivateFileAndItsDirectories)
     const auto document = file.Read(&error);
     ASSERT_TRUE(document) << error;
     EXPECT_TRUE(document->FindClass(kClassA));
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(file.Path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(::stat((registry.Directory() + "/deeper").c_str(), &info), 0);
@@ -287,5 +287,5 @@ TEST(RegistryFile, NoPathIsAClearFailure)
     EXPECT_FALSE(file.Update(AddClass(kClassA), &error));
 }
 
-} // namespace
-} // namespace movrel::platform
+}  // namespace
+}  // namespace movrel::platform

@@ -48,8 +48,14 @@ std::string ClassId(int group, int number)
     return text;
 }
 
-std::string PermanentClass(int worker) { return ClassId(1, worker); }
-std::string CyclingClass(int worker) { return ClassId(2, worker); }
+std::string PermanentClass(int worker)
+{
+    return ClassId(1, worker);
+}
+std::string CyclingClass(int worker)
+{
+    return ClassId(2, worker);
+}
 
 // Registration goes through the self-registration calls, into the registry
 // that MOVREL_REGISTRY names (the children inherit it).
@@ -120,7 +126,7 @@ int SelfKillingWriterMain(const RegistryFile& file, const std::string& classId, 
             ::raise(SIGKILL);
     });
     Register(file, classId);
-    return kChildOk; // not reached: the hook kills first
+    return kChildOk;  // not reached: the hook kills first
 }
 
 // Registers and unregisters in a loop, writing a byte to `progress` after each
@@ -211,9 +217,8 @@ TEST(RegistryStress, ConcurrentWritersAndKilledWritersLoseNothing)
         StartChild([&] {
             return SelfKillingWriterMain(file, diesPartlyWritten, RegistryWriteStage::TemporaryFilePartlyWritten);
         }),
-        StartChild([&] {
-            return SelfKillingWriterMain(file, diesBeforeRename, RegistryWriteStage::TemporaryFileComplete);
-        }),
+        StartChild(
+            [&] { return SelfKillingWriterMain(file, diesBeforeRename, RegistryWriteStage::TemporaryFileComplete); }),
         StartChild([&] { return SelfKillingWriterMain(file, diesAfterRename, RegistryWriteStage::Replaced); }),
     };
 
@@ -263,5 +268,5 @@ TEST(RegistryStress, ConcurrentWritersAndKilledWritersLoseNothing)
     EXPECT_TRUE(TemporaryFilesBeside(file.Path()).empty());
 }
 
-} // namespace
-} // namespace movrel::platform
+}  // namespace
+}  // namespace movrel::platform

@@ -265,5 +265,5 @@ TEST(SelfRegistration, ModuleFileContainingFindsTheLibraryAndTheProgram)
     EXPECT_EQ(ModuleFileContaining(&inThisProgram), RealPath("/proc/self/exe"));
 }
 
-} // namespace
-} // namespace movrel::platform
+}  // namespace
+}  // namespace movrel::platform

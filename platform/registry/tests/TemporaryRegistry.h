@@ -71,4 +71,4 @@ private:
     std::optional<std::string> m_previous;
 };
 
-} // namespace movrel::platform::testing
+}  // namespace movrel::platform::testing

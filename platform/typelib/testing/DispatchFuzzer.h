@@ -13,26 +13,27 @@
 namespace movrel::typelib::testing {
 
 struct DispatchFuzzOptions {
-  std::uint64_t seed = 1;
-  int calls = 20000;
-  // Member identifiers are drawn mostly from -6 to highestMember + 2.
-  DISPID highestMember = 12;
-  // Passed in some VT_DISPATCH / VT_UNKNOWN arguments (may be null).
-  IDispatch* objectArgument = nullptr;
-  // Names tried with GetIDsOfNames, in random letter case, besides junk.
-  std::vector<std::u16string> memberNames;
-  // Results an implementation may give besides the dispatcher's own ones.
-  std::vector<HRESULT> extraResults;
+    std::uint64_t seed = 1;
+    int calls = 20000;
+    // Member identifiers are drawn mostly from -6 to highestMember + 2.
+    DISPID highestMember = 12;
+    // Passed in some VT_DISPATCH / VT_UNKNOWN arguments (may be null).
+    IDispatch* objectArgument = nullptr;
+    // Names tried with GetIDsOfNames, in random letter case, besides junk.
+    std::vector<std::u16string> memberNames;
+    // Results an implementation may give besides the dispatcher's own ones.
+    std::vector<HRESULT> extraResults;
 };
 
 struct DispatchFuzzReport {
-  int calls = 0;
-  std::map<HRESULT, int> results;  // how often Invoke gave each result
+    int calls = 0;
+    std::map<HRESULT, int> results;  // how often Invoke gave each result
 
-  int Count(HRESULT hr) const {
-    const auto it = results.find(hr);
-    return it == results.end() ? 0 : it->second;
-  }
+    int Count(HRESULT hr) const
+    {
+        const auto it = results.find(hr);
+        return it == results.end() ? 0 : it->second;
+    }
 };
 
 // Calls target's Invoke (and now and then GetIDsOfNames) options.calls
