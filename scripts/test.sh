@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+scripts/check-format.sh
 for flavour in release asan; do
   echo "== $flavour build"
   scripts/build.sh "$flavour"
