@@ -72,6 +72,10 @@ void BrowseListBoxData::FillComboBox(QComboBox& box)
     box.clear();
     box.clearEditText();
     box.addItems(DropDownTexts());
+    // Filling an empty box makes its first entry current; the box stays empty
+    // until the user picks or types.
+    box.setCurrentIndex(-1);
+    box.clearEditText();
 }
 
 }  // namespace movrel

@@ -25,7 +25,8 @@ private:
 
 }  // namespace
 
-ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(sorted), m_collator(QLocale())
+ListBox::ListBox(bool sorted, QWidget* parent)
+    : QListWidget(parent), m_sorted(sorted), m_collator(QLocale().collation())
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     setSelectionMode(QAbstractItemView::SingleSelection);

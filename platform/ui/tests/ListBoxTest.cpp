@@ -7,18 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "testing/QtPrinters.h"
+#include "testing/ScopedDefaultLocale.h"
 
 namespace movrel::ui {
 namespace {
 
-class ScopedDefaultLocale {
-public:
-    explicit ScopedDefaultLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-    ~ScopedDefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
+using testing::ScopedDefaultLocale;
 
 QStringList Texts(const ListBox& list)
 {
