@@ -2,6 +2,7 @@
 
 #include <QCollatorSortKey>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <numeric>
@@ -23,6 +24,23 @@ private:
     bool& m_flag;
 };
 
+// Rows as wide as the horizontal extent, so that a text scrolled into view
+// is drawn in full rather than cut at the list's width.
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    explicit ExtentDelegate(const ListBox& list) : QStyledItemDelegate(const_cast<ListBox*>(&list)), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), m_list.HorizontalExtent()));
+        return size;
+    }
+
+private:
+    const ListBox& m_list;
+};
+
 }  // namespace
 
 ListBox::ListBox(bool sorted, QWidget* parent)
@@ -35,6 +53,7 @@ ListBox::ListBox(bool sorted, QWidget* parent)
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new ExtentDelegate(*this));
 
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionChanged);
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -157,6 +176,7 @@ void ListBox::IndexRemoved(const QString& text) const
 void ListBox::SetHorizontalExtent(int pixels)
 {
     m_horizontalExtent = std::max(0, pixels);
+    scheduleDelayedItemsLayout();  // the rows take the new width
     updateGeometries();
 }
 

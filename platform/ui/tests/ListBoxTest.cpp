@@ -177,6 +177,8 @@ TEST(ListBox, ScrollsSidewaysOverItsHorizontalExtent)
     list.SetHorizontalExtent(500);
     EXPECT_EQ(list.HorizontalExtent(), 500);
     EXPECT_EQ(list.horizontalScrollBar()->maximum(), 500 - list.viewport()->width());
+    QApplication::processEvents();
+    EXPECT_GE(list.visualItemRect(list.item(0)).width(), 500) << "rows are drawn over the whole extent";
     list.AddString(QStringLiteral("more"));
     QApplication::processEvents();
     EXPECT_EQ(list.horizontalScrollBar()->maximum(), 500 - list.viewport()->width());
