@@ -1,6 +1,7 @@
 #include "dialogs/BrowseListBoxData.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "DialogTestSupport.h"
@@ -50,16 +51,24 @@ TEST_F(ValueBox, FillingEmptiesTheTypedText)
     EXPECT_EQ(Entries(m_box), (QStringList{"USA"}));
 }
 
-TEST_F(ValueBox, AnotherFieldShowsItsOwnValues)
+TEST_F(ValueBox, ReopeningTheDropDownAfterAnotherFieldShowsThatFieldsValues)
 {
     auto country = testing::StringField(u"Country", {u"USA", u"CAN"});
     auto city = testing::StringField(u"City", {u"Oslo"});
+    QObject::connect(&m_box, &ui::ComboBox::dropDownAboutToOpen, [this] { m_data.FillComboBox(m_box); });
+    ASSERT_TRUE(testing::ShowActive(m_box));
+    const auto openWithKeyboard = [this] {
+        QTest::keyClick(&m_box, Qt::Key_Down, Qt::AltModifier);
+        const QStringList entries = Entries(m_box);
+        m_box.hidePopup();
+        return entries;
+    };
     m_data.SetField(country.get());
-    m_data.FillComboBox(m_box);
+    EXPECT_EQ(openWithKeyboard(), (QStringList{"USA", "CAN"}));
+    // Loading another range: the cache is dropped, then the range's field set.
     m_data.SetField(nullptr);
     m_data.SetField(city.get());
-    m_data.FillComboBox(m_box);
-    EXPECT_EQ(Entries(m_box), (QStringList{"Oslo"}));
+    EXPECT_EQ(openWithKeyboard(), (QStringList{"Oslo"}));
 }
 
 TEST_F(ValueBox, WithoutFieldOrValuesTheListStaysEmptyAndIsLookedAtAgain)
