@@ -69,6 +69,14 @@ ListBox::ListBox(bool sorted, QWidget* parent)
     connect(model(), &QAbstractItemModel::dataChanged, this, dropUnlessOurs);
 }
 
+ListBox::~ListBox()
+{
+    // The base classes empty the list after this object is gone; nothing of
+    // ours may answer their signals then.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
+}
+
 int ListBox::SortedPosition(const QString& text) const
 {
     // After the entries that compare equal, so equal texts keep the order

@@ -19,6 +19,7 @@ class ListBox : public QListWidget {
 
 public:
     explicit ListBox(bool sorted, QWidget* parent = nullptr);
+    ~ListBox() override;
 
     bool IsSorted() const { return m_sorted; }
 
