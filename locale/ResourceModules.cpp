@@ -18,6 +18,7 @@ namespace {
 struct ModuleSetState {
     SpinLock lock;
     std::atomic<TqlResourceSet*> set{nullptr};
+    std::u16string hint;  // the open set's, under the lock
 
     // Modules already read, by handle: each file is checked once per set.
     std::mutex installed;
@@ -38,6 +39,14 @@ CurrentModuleInfo BuiltinInfo(std::string refusal = {})
     return CurrentModuleInfo{resources::BuiltinResources()->language, {}, std::move(refusal)};
 }
 
+// Under the set lock.
+void OpenSetLocked(ModuleSetState& state, const TqlModule* instance, const std::u16string& hint,
+                   const std::u16string& pattern, int32_t flags)
+{
+    state.set.store(CurrentLocaleLibrary().OpenResourceModules(instance, hint.c_str(), pattern.c_str(), flags));
+    state.hint = state.set.load() ? hint : std::u16string();
+}
+
 }  // namespace
 
 bool OpenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
@@ -46,8 +55,38 @@ bool OpenResourceModules(const TqlModule* instance, const std::u16string& hint, 
     ModuleSetState& state = State();
     SpinLockGuard guard(state.lock);
     if (!state.set.load())
-        state.set.store(CurrentLocaleLibrary().OpenResourceModules(instance, hint.c_str(), pattern.c_str(), flags));
+        OpenSetLocked(state, instance, hint, pattern, flags);
     return state.set.load() != nullptr;
+}
+
+bool ReopenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
+                           int32_t flags)
+{
+    ModuleSetState& state = State();
+    std::map<const TqlModule*, resources::ModuleLoadResult> forgotten;
+    {
+        SpinLockGuard guard(state.lock);
+        TqlResourceSet* open = state.set.load();
+        if (open && (hint.empty() || hint == state.hint))
+            return true;
+        if (open) {
+            CurrentLocaleLibrary().CloseResourceModules(open);
+            state.set.store(nullptr);
+            // The old handles end with their set; a new one may reuse an
+            // address, so what was read by handle goes before it opens.
+            std::lock_guard<std::mutex> lock(state.installed);
+            forgotten.swap(state.loaded);
+        }
+        OpenSetLocked(state, instance, hint, pattern, flags);
+    }
+    return state.set.load() != nullptr;
+}
+
+std::u16string ResourceSetHint()
+{
+    ModuleSetState& state = State();
+    SpinLockGuard guard(state.lock);
+    return state.hint;
 }
 
 void SelectResourceModule(uint16_t language)
@@ -86,6 +125,7 @@ bool ReleaseResourceModuleSet()
             return false;
         CurrentLocaleLibrary().CloseResourceModules(set);
         state.set.store(nullptr);
+        state.hint.clear();
     }
     // The set's handles end here; what was read from them is ours and stays
     // valid (the current resources may still show it), but nothing refers

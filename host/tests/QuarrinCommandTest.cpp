@@ -359,5 +359,75 @@ TEST_F(QuarrinCommand, AModuleInThePrivateTemporaryDirectoryIsReported)
     EXPECT_EQ(refused.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_FRA.ocx"));
 }
 
+// An Italian module made with the resource compiler from the English script.
+void CompileItalianModule(const QString& module)
+{
+    const QString source = QStringLiteral(MOVREL_RESOURCES_SOURCE);
+    QFile english(source + QStringLiteral("/ENU.mres"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QString script = QString::fromUtf8(english.readAll());
+    ASSERT_TRUE(script.contains(QStringLiteral("\nlanguage 0x0409\n")));
+    script.replace(QStringLiteral("\nlanguage 0x0409\n"), QStringLiteral("\nlanguage 0x0410\n"));
+    script.replace(QStringLiteral("string 10241 \"is equal to\""), QStringLiteral("string 10241 \"è uguale a\""));
+    const QString scriptPath = QFileInfo(module).absolutePath() + QStringLiteral("/ITA.mres");
+    QFile italian(scriptPath);
+    ASSERT_TRUE(italian.open(QIODevice::WriteOnly));
+    italian.write(script.toUtf8());
+    italian.close();
+    QStringList arguments{QStringLiteral("--script"), scriptPath, QStringLiteral("--reference"),
+                          source + QStringLiteral("/ENU.mres")};
+    for (const QFileInfo& bitmap : QDir(source + QStringLiteral("/bitmaps")).entryInfoList({QStringLiteral("*.xpm")}))
+        arguments << QStringLiteral("--bitmap") << bitmap.baseName() + QLatin1Char('=') + bitmap.absoluteFilePath();
+    arguments << QStringLiteral("--module") << module;
+    QProcess compiler;
+    compiler.start(QStringLiteral(MOVREL_RESCOMP), arguments);
+    ASSERT_TRUE(compiler.waitForFinished(60000));
+    ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::remove(scriptPath));
+}
+
+// A language the site brings finds its module in the private temporary
+// directory just as the user's own language does, and the directory is
+// reported only when it was searched.
+TEST_F(QuarrinCommand, SiteLanguageFindsItsModuleInThePrivateTemporaryDirectory)
+{
+    const QString directory = QString::fromStdString(registry.Directory()) + QStringLiteral("/RIRivura12");
+    ASSERT_TRUE(QDir().mkdir(directory));
+    ASSERT_TRUE(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString module = directory + QStringLiteral("/Movrel_res_ITA.ocx");
+    CompileItalianModule(module);
+    ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner));
+
+    const struct {
+        const char* label;
+        QString lang;
+        QStringList arguments;
+    } ways[] = {
+        {"from the environment", QStringLiteral("it_IT.UTF-8"), {QStringLiteral("--show-language")}},
+        {"from the site", QStringLiteral("C"), {QStringLiteral("--show-language"), "--locale-id", "0x0410"}},
+        {"from the site, late bound",
+         QStringLiteral("C"),
+         {QStringLiteral("--show-language"), "--late-bound", "--locale-id", "0x0410"}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        UserLanguage(way.lang);
+        const QJsonObject language = LanguageOf(Quarrin(way.arguments));
+        EXPECT_EQ(language.value("localeId").toInt(), 0x0410);
+        EXPECT_EQ(language.value("resourceDirectory").toString(), directory + QStringLiteral("/"));
+        EXPECT_EQ(language.value("resourceModule").toString(), module);
+        EXPECT_EQ(OperatorsOf(language).value(1), QStringLiteral("è uguale a"));
+    }
+
+    // Writable by others: the hint is refused for the site's language too,
+    // and no directory is reported.
+    ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther));
+    UserLanguage(QStringLiteral("C"));
+    const QJsonObject refused = LanguageOf(Quarrin({QStringLiteral("--show-language"), "--locale-id", "0x0410"}));
+    EXPECT_TRUE(refused.value("resourceDirectory").isNull());
+    EXPECT_TRUE(refused.value("resourceModule").isNull()) << "the built-in English";
+    EXPECT_EQ(OperatorsOf(refused).value(1), QStringLiteral("is equal to"));
+}
+
 }  // namespace
 }  // namespace movrel::host
