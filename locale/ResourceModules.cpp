@@ -20,7 +20,8 @@ struct ModuleSetState {
     std::atomic<TqlResourceSet*> set{nullptr};
     std::u16string hint;  // the open set's, under the lock
 
-    // Modules already read, by handle: each file is checked once per set.
+    // Modules already read, by handle (each file is checked once per set),
+    // and the choice among them; a reopening closes the old set under it.
     std::mutex installed;
     std::map<const TqlModule*, resources::ModuleLoadResult> loaded;
     CurrentModuleInfo current;
@@ -70,11 +71,13 @@ bool ReopenResourceModules(const TqlModule* instance, const std::u16string& hint
         if (open && (hint.empty() || hint == state.hint))
             return true;
         if (open) {
+            // Under the mutex that SelectResourceModule holds while it asks
+            // the set, so that no other control's choice runs on a closed
+            // set. The old handles end with it and a new set may reuse an
+            // address, so what was read by handle goes too.
+            std::lock_guard<std::mutex> lock(state.installed);
             CurrentLocaleLibrary().CloseResourceModules(open);
             state.set.store(nullptr);
-            // The old handles end with their set; a new one may reuse an
-            // address, so what was read by handle goes before it opens.
-            std::lock_guard<std::mutex> lock(state.installed);
             forgotten.swap(state.loaded);
         }
         OpenSetLocked(state, instance, hint, pattern, flags);
@@ -92,11 +95,11 @@ std::u16string ResourceSetHint()
 void SelectResourceModule(uint16_t language)
 {
     ModuleSetState& state = State();
+    std::lock_guard<std::mutex> lock(state.installed);
     TqlResourceSet* set = state.set.load();
     if (!set)
         return;
     const TqlModule* module = CurrentLocaleLibrary().GetResourceModule(set, language);
-    std::lock_guard<std::mutex> lock(state.installed);
     // No handle, or the component's own: the built-in resources.
     if (!module || module->kind != TQL_MODULE_RESOURCES || module->structSize < sizeof(TqlModule) ||
         (!module->data && module->dataSize)) {
