@@ -518,11 +518,6 @@ void CSTabControl::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     event->accept();
-    // A move with the button up comes after a release that went elsewhere.
-    if (!(event->buttons() & Qt::LeftButton)) {
-        ReleasePressedButton();
-        return;
-    }
     OnMouseMove(event->position().toPoint());
 }
 
