@@ -85,6 +85,7 @@ void CSTabControl::AddTab(const QString& text)
     ForgetWidths();
     RecalcLayout(m_nFirstTab);
     update();
+    updateGeometry();
     NotifyAccessibility(QAccessible::ObjectReorder, -1);
 }
 
@@ -104,6 +105,7 @@ bool CSTabControl::InsertTab(int index, const QString& text)
         ++m_nCurSel;
     RecalcLayout(std::min(m_nFirstTab, index));
     update();
+    updateGeometry();
     NotifyAccessibility(QAccessible::ObjectReorder, -1);
     return true;
 }
@@ -120,6 +122,7 @@ void CSTabControl::DeleteTab(int index)
     RecalcLayout(0);
     EnsureTabVisible(m_nCurSel);
     update();
+    updateGeometry();
     NotifyAccessibility(QAccessible::ObjectReorder, -1);
 }
 
