@@ -394,14 +394,14 @@ void CSTabControl::PressElement(int element, bool hold)
     const int count = GetTabCount();
     switch (element) {
     case STAB_SCROLL_FORWARD:
-        if (!NeedsScrollButtons() || (m_nFirstTab == count - 1 && IsTabVisible(count - 1, false)))
+        if (m_nFirstTab == count - 1 && IsTabVisible(count - 1, false))
             return;
         ScrollTabs(element);
         if (hold)
             SetPressed(element);
         return;
     case STAB_SCROLL_BACK:
-        if (!NeedsScrollButtons() || IsTabVisible(0, false))
+        if (IsTabVisible(0, false))
             return;
         ScrollTabs(element);
         if (hold)
@@ -592,15 +592,14 @@ void CSTabControl::paintEvent(QPaintEvent* event)
         m_tabs[static_cast<size_t>(m_nCurSel)]->Draw(painter, colours, &tabFont, true);
 
     // The baseline joins the tabs to the page below, open under the selected tab.
-    const QColor& light = colours.highlight;
     const int w = width();
     const int h = height();
     if (!selectedShown) {
-        PaintLine(painter, QPoint(0, h - 1), QPoint(w + 1, h - 1), light);
+        PaintLine(painter, QPoint(0, h - 1), QPoint(w + 1, h - 1), colours.highlight);
     } else {
         const TabRect& s = m_tabs[static_cast<size_t>(m_nCurSel)]->m_rect;
-        PaintLine(painter, QPoint(0, h - 1), QPoint(s.left - 2, h - 1), light);
-        PaintLine(painter, QPoint(s.right + 3, h - 1), QPoint(w + 1, h - 1), light);
+        PaintLine(painter, QPoint(0, h - 1), QPoint(s.left - 2, h - 1), colours.highlight);
+        PaintLine(painter, QPoint(s.right + 3, h - 1), QPoint(w + 1, h - 1), colours.highlight);
     }
     if (NeedsScrollButtons())
         DrawScrollButtons(painter);

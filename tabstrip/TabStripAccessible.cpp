@@ -59,7 +59,7 @@ public:
 
     void doAction(const QString& name) override
     {
-        if (name != pressAction() || !isValid() || !m_strip->isEnabled())
+        if (name != pressAction() || !isValid() || !m_strip->isEnabled() || !IsPressable())
             return;
         // The strip's parent may destroy the strip, and with it this
         // interface, while it handles the press: nothing follows the call.
@@ -72,6 +72,7 @@ public:
 
 protected:
     virtual bool IsPartOfStrip() const = 0;
+    virtual bool IsPressable() const { return true; }
     virtual QRect LocalRect() const = 0;
 
     QPointer<CSTabControl> m_strip;
@@ -129,6 +130,8 @@ public:
 
 protected:
     bool IsPartOfStrip() const override { return true; }
+    // Buttons that are not there cannot be pressed, not even to report the click.
+    bool IsPressable() const override { return m_strip->NeedsScrollButtons(); }
 
     // The half of the button pair that hits as this button.
     QRect LocalRect() const override

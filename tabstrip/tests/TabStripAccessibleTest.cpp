@@ -128,6 +128,7 @@ TEST_F(TabStripAccessible, ButtonsOfARowThatFitsAreInvisible)
     EXPECT_EQ(ForwardButton()->rect(), QRect());
     Press(ForwardButton());
     EXPECT_EQ(strip->FirstTab(), 0);
+    EXPECT_TRUE(parent.received.empty());
 }
 
 TEST_F(TabStripAccessible, PressingATabSelectsItAsAClickDoes)
