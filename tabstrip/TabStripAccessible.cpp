@@ -224,12 +224,20 @@ QAccessibleInterface* StripAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// The factory is removed again when the module is unloaded: Qt, which stays
+// loaded in the host, must not call into code that is gone.
+struct FactoryRegistration {
+    FactoryRegistration() { QAccessible::installFactory(&StripAccessibleFactory); }
+    ~FactoryRegistration() { QAccessible::removeFactory(&StripAccessibleFactory); }
+    FactoryRegistration(const FactoryRegistration&) = delete;
+    FactoryRegistration& operator=(const FactoryRegistration&) = delete;
+};
+
 }  // namespace
 
 void InstallTabStripAccessibility()
 {
-    static const bool installed = (QAccessible::installFactory(&StripAccessibleFactory), true);
-    (void)installed;
+    static const FactoryRegistration registration;
 }
 
 }  // namespace movrel
