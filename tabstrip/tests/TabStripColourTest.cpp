@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Desktop, TabStripColours, ::testing::ValuesIn(testing::
                          [](const auto& info) { return info.param.name; });
 
 // Pictures for the documentation: a QTabBar and the strip with the same tabs,
-// one above the other, in Fusion's light palette and in a dark one, at twice
-// their size. Written where MOVREL_SCREENSHOT_DIR points, else into the
+// one above the other, in Fusion's light palette, a dark one and a
+// high-contrast one, at twice their size. Written where MOVREL_SCREENSHOT_DIR points, else into the
 // test's working directory.
 TEST(TabStripScreenshot, BesideATabBar)
 {
@@ -121,7 +121,8 @@ TEST(TabStripScreenshot, BesideATabBar)
                             ? QDir::currentPath()
                             : qEnvironmentVariable("MOVREL_SCREENSHOT_DIR");
     const std::pair<const char*, QPalette> schemes[] = {{"light", testing::FusionLightPalette()},
-                                                        {"dark", testing::DarkPalette()}};
+                                                        {"dark", testing::DarkPalette()},
+                                                        {"high-contrast", testing::HighContrastBlackPalette()}};
     for (const auto& [name, palette] : schemes) {
         QWidget window;
         window.setPalette(palette);
