@@ -8,7 +8,6 @@
 // first of a short list of palette roles that stands out from the face by at
 // least kMinimumEdgeContrast (the usual minimum for the boundary of a
 // control); when none does, the role of the list that stands out most.
-// Where the palette's own shade stands out, it is used as it is.
 #pragma once
 
 #include <QColor>
