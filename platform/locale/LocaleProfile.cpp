@@ -107,7 +107,9 @@ std::shared_ptr<const LocaleProfile> MakeProfile(const std::string& name)
     DeriveNumberAffixes(profile.get());
     DeriveCurrencyAffixes(profile.get());
     profile->shortDateFormat = WithFourDigitYears(locale.dateFormat(QLocale::ShortFormat));
-    profile->timeWithSecondsFormat = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    profile->timeWithSecondsFormat = WithAmPmForDayPeriods(WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    profile->shortDateReading = CompileTextPattern(locale, profile->shortDateFormat);
+    profile->timeReading = CompileTextPattern(locale, profile->timeWithSecondsFormat);
     return profile;
 }
 
@@ -116,6 +118,11 @@ std::shared_ptr<const LocaleProfile> MakeProfile(const std::string& name)
 bool IsDirectionMark(char16_t c)
 {
     return c == 0x200E || c == 0x200F || c == 0x061C;
+}
+
+bool IsBlankCharacter(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F || c == 0x2009;
 }
 
 std::u16string WithoutDirectionMarks(const QString& text)
