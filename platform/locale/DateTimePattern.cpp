@@ -18,13 +18,28 @@ bool IsFieldLetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-bool HasLetterOrQuote(const QString& text)
+bool NeedsQuotes(QChar c)
 {
+    return c.isLetter() || c == kQuote;
+}
+
+// Literal text with its letters and quotes quoted, two quotes for each quote.
+QString QuotedLiteral(const QString& text)
+{
+    QString pattern;
+    bool quoted = false;
     for (QChar c : text) {
-        if (c.isLetter() || c == kQuote)
-            return true;
+        if (NeedsQuotes(c) != quoted) {
+            pattern += kQuote;
+            quoted = !quoted;
+        }
+        pattern += c;
+        if (c == kQuote)
+            pattern += kQuote;
     }
-    return false;
+    if (quoted)
+        pattern += kQuote;
+    return pattern;
 }
 
 bool IsJoiner(QChar c)
@@ -130,17 +145,18 @@ TextItem MonthNames(const QLocale& locale, int count)
     return item;
 }
 
-// The texts of the day period field as QLocale writes it and as the locale
-// names them, morning and afternoon in pairs.
-TextItem DayPeriods(const QLocale& locale, const QString& field)
+// The texts of the day period as the locale names it and as QLocale writes
+// it in upper and lower case, morning and afternoon in pairs.
+TextItem DayPeriods(const QLocale& locale)
 {
     TextItem item = Item(TextItemKind::DayPeriod);
     const auto add = [&item](const QString& morning, const QString& afternoon) {
         item.names.push_back(WithoutDirectionMarks(morning));
         item.names.push_back(WithoutDirectionMarks(afternoon));
     };
-    add(locale.toString(QTime(1, 0), field), locale.toString(QTime(13, 0), field));
     add(locale.amText(), locale.pmText());
+    for (const QString field : {QStringLiteral("AP"), QStringLiteral("ap")})
+        add(locale.toString(QTime(1, 0), field), locale.toString(QTime(13, 0), field));
     return item;
 }
 
@@ -226,15 +242,7 @@ QString JoinPattern(const std::vector<PatternPart>& parts)
 {
     QString pattern;
     for (const PatternPart& part : parts) {
-        if (part.IsField()) {
-            pattern += QString(part.count, part.letter);
-        } else if (HasLetterOrQuote(part.text)) {
-            pattern += kQuote;
-            pattern += QString(part.text).replace(kQuote, QStringLiteral("''"));
-            pattern += kQuote;
-        } else {
-            pattern += part.text;
-        }
+        pattern += part.IsField() ? QString(part.count, part.letter) : QuotedLiteral(part.text);
     }
     return pattern;
 }
@@ -287,12 +295,11 @@ TextPattern CompileTextPattern(const QLocale& locale, const QString& pattern)
             continue;
         }
         if (IsDayPeriodStart(part)) {
-            QString field(part.letter);
             const bool paired = i + 1 < parts.size() && parts[i + 1].count == 1 &&
                                 (parts[i + 1].letter == u'P' || parts[i + 1].letter == u'p');
             if (paired)
-                field += parts[++i].letter;  // "AP" or "ap"
-            compiled.items.push_back(DayPeriods(locale, field));
+                ++i;  // "AP" or "ap": one field
+            compiled.items.push_back(DayPeriods(locale));
             continue;
         }
         std::optional<TextItem> item = FieldItem(locale, part, withDayPeriod);

@@ -9,7 +9,7 @@ namespace movrel::platform {
 namespace {
 
 constexpr int kUnset = -1;
-constexpr int kShortestYear = 3;
+constexpr int kShortestYear = 3;  // "04" could be 1904 as well as 2004
 constexpr int kLongestYear = 5;
 constexpr int kLastYear = 32767;  // years are 16-bit in the model
 
@@ -119,10 +119,12 @@ private:
                (!profile_.negativeSign.empty() && MatchLiteral(profile_.negativeSign));
     }
 
+    // QLocale pads a negative year to four characters sign included, so a
+    // long minus sign leaves fewer digits; a sign tells the century anyway.
     bool ReadYear(int& year)
     {
         const bool negative = MatchSign();
-        if (!ReadDigits(kShortestYear, kLongestYear, year) || year > kLastYear + (negative ? 1 : 0))
+        if (!ReadDigits(negative ? 1 : kShortestYear, kLongestYear, year) || year > kLastYear + (negative ? 1 : 0))
             return false;
         if (negative)
             year = -year;

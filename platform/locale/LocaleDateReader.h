@@ -8,8 +8,9 @@
 // The text must follow the locale's pattern from end to end: its separators
 // and names exactly (any kind of blank for a blank), days, months, hours,
 // minutes and seconds in one or two digits (ASCII or the locale's own), the
-// year in three to five digits, after a minus sign when negative. A year of
-// one or two digits is not read: "1/31/04" could mean 2004 as well as 1904.
+// year in three to five digits, or after a minus sign in one to five. A year
+// of one or two digits without a sign is not read: "1/31/04" could mean 2004
+// as well as 1904.
 // The date must exist in the calendar it is shown in (Julian before
 // 15 October 1582, Gregorian from then on); hours run from 0 to 23 (1 to 12
 // with a day period), minutes and seconds from 0 to 59. Invisible direction
