@@ -1,6 +1,7 @@
 #include "model/SelectionText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -247,8 +248,9 @@ bool IsNumberList(std::u16string_view s)
 
 void AppendDecimal(std::u16string& out, int value)
 {
-    const std::string digits = std::to_string(value);
-    out.append(digits.begin(), digits.end());
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
 }
 
 // "y, m, d" or "y, m, d, h, mi, s".

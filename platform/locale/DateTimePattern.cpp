@@ -155,7 +155,7 @@ TextItem DayPeriods(const QLocale& locale)
         item.names.push_back(WithoutDirectionMarks(afternoon));
     };
     add(locale.amText(), locale.pmText());
-    for (const QString field : {QStringLiteral("AP"), QStringLiteral("ap")})
+    for (const QString& field : {QStringLiteral("AP"), QStringLiteral("ap")})
         add(locale.toString(QTime(1, 0), field), locale.toString(QTime(13, 0), field));
     return item;
 }

@@ -198,7 +198,7 @@ std::optional<LocaleDateTime> LocaleDateReader::Read(std::u16string_view text, b
     // Direction marks are invisible and ignored wherever they stand; texts
     // that hold them are rare.
     std::u16string visible;
-    if (std::any_of(text.begin(), text.end(), IsDirectionMark)) {
+    if (HasDirectionMark(text)) {
         std::remove_copy_if(text.begin(), text.end(), std::back_inserter(visible), IsDirectionMark);
         text = visible;
     }

@@ -86,7 +86,7 @@ std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point
 template <typename ReadVisible>
 std::optional<double> ReadIgnoringDirectionMarks(std::u16string_view text, const ReadVisible& read)
 {
-    if (std::none_of(text.begin(), text.end(), IsDirectionMark))
+    if (!HasDirectionMark(text))
         return read(text);
     std::u16string visible;
     visible.reserve(text.size());

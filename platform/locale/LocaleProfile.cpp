@@ -115,16 +115,6 @@ std::shared_ptr<const LocaleProfile> MakeProfile(const std::string& name)
 
 }  // namespace
 
-bool IsDirectionMark(char16_t c)
-{
-    return c == 0x200E || c == 0x200F || c == 0x061C;
-}
-
-bool IsBlankCharacter(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F || c == 0x2009;
-}
-
 std::u16string WithoutDirectionMarks(const QString& text)
 {
     std::u16string result;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/locale/DateTimePattern.h"
 #include "platform/locale/UserLocale.h"
@@ -69,10 +70,24 @@ std::shared_ptr<const LocaleProfile> UserLocaleProfile(LocaleCategory category);
 
 // Qt text to UTF-16 without the invisible direction marks.
 std::u16string WithoutDirectionMarks(const QString& text);
-bool IsDirectionMark(char16_t c);
+inline bool IsDirectionMark(char16_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C;
+}
+inline bool HasDirectionMark(std::u16string_view text)
+{
+    for (char16_t c : text) {
+        if (IsDirectionMark(c))
+            return true;
+    }
+    return false;
+}
 
 // Space, tab, no-break space, narrow no-break space and thin space: the blanks
 // that number, date and time texts may hold.
-bool IsBlankCharacter(char16_t c);
+inline bool IsBlankCharacter(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F || c == 0x2009;
+}
 
 }  // namespace movrel::platform
