@@ -111,8 +111,13 @@ void RemoveZoneAt(std::vector<PatternPart>& parts, std::size_t zone)
     const QString leftJoiner = TakeJoiners(left, true);
     const QString rightJoiner = TakeJoiners(right, false);
     // Between two remaining parts one joiner stays, the one before the zone.
-    if (HasContent(parts, 0, zone) && HasContent(parts, zone + 1, parts.size()))
-        left += leftJoiner.isEmpty() ? rightJoiner : leftJoiner;
+    if (HasContent(parts, 0, zone) && HasContent(parts, zone + 1, parts.size())) {
+        const QString& joiner = leftJoiner.isEmpty() ? rightJoiner : leftJoiner;
+        if (&left != &noLeft)
+            left += joiner;
+        else
+            right.prepend(joiner);
+    }
     parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(zone));
 }
 

@@ -34,6 +34,8 @@ TEST(DateTimePatternTest, TheTimeZoneGoesWithItsBracketsAndJoiners)
         {"HH:mm ( t ) ss", "HH:mm ss"},
         {"HH:mm, t, ss", "HH:mm, ss"},
         {"HH:mmt", "HH:mm"},
+        {"HH:mmt ss", "HH:mm ss"},
+        {"HH:mmtss", "HH:mmss"},
         {"(HH:mm:ss) t", "(HH:mm:ss)"},
         {"HH:mm:ss tttt", "HH:mm:ss"},
         {"t", ""},
