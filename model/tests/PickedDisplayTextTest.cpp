@@ -9,6 +9,7 @@
 #include <climits>
 #include <optional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -159,6 +160,43 @@ TEST_P(PickedDisplayTextTest, GivesTheLiteralOfTheValueItself)
         const std::string clause = PickedClause(c.type, c.block);
         EXPECT_TRUE(IsLiteralOfTheValue(c.type, clause, c.literal))
             << GetParam() << " type " << c.type << ": " << clause << " for " << c.literal;
+    }
+}
+
+std::string DateLiteral(const char* open, std::int32_t dayNumber, std::int32_t seconds, bool withTime)
+{
+    const CalendarDate date = DateFromDayNumber(dayNumber);
+    std::string literal = std::string(open) + " (" + std::to_string(date.year) + ", " + std::to_string(date.month) +
+                          ", " + std::to_string(date.day);
+    if (withTime) {
+        const TimeOfDay time = TimeFromSeconds(seconds);
+        literal +=
+            ", " + std::to_string(time.hour) + ", " + std::to_string(time.minute) + ", " + std::to_string(time.second);
+    }
+    return literal + ")";
+}
+
+TEST_P(PickedDisplayTextTest, RandomValuesComeBack)
+{
+    ScopedUserLocale pin(GetParam());
+    const unsigned seed = 20040131;
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<std::int64_t> cents(-100000000000000, 100000000000000);
+    std::uniform_int_distribution<std::int32_t> days(0, 5000000);
+    std::uniform_int_distribution<std::int32_t> seconds(0, 86399);
+    for (int i = 0; i < 2000; ++i) {
+        const double number = static_cast<double>(cents(random)) / 100;
+        const std::string clause = PickedClause(typecode::kNumber, Double(typecode::kNumber, number));
+        const std::optional<double> written = BareNumber(clause.substr(6));
+        ASSERT_TRUE(written && *written == number) << clause << " for " << number << ", seed " << seed;
+        const std::int32_t day = days(random);
+        const std::int32_t second = seconds(random);
+        ASSERT_EQ(PickedClause(typecode::kDate, BrowseValueBlock::FromDayNumber(day)),
+                  "{F} = " + DateLiteral("DATE", day, 0, false))
+            << "day " << day << ", seed " << seed;
+        ASSERT_EQ(PickedClause(typecode::kDateTime, BrowseValueBlock::FromDateTime(day, second)),
+                  "{F} = " + DateLiteral("DATETIME", day, second, true))
+            << "day " << day << " second " << second << ", seed " << seed;
     }
 }
 
