@@ -1,6 +1,6 @@
 // The cost of the selection text against a baseline that only concatenates
 // the same output pieces into one string. Every case pins en_US so that the
-// currency literals read the same way on every machine.
+// amounts, numbers and dates read the same way on every machine.
 #include <benchmark/benchmark.h>
 
 #include <memory>
