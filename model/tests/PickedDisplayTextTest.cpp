@@ -247,6 +247,7 @@ TEST(PickedDisplayTextTest, TheLocaleDecidesWhatATextMeans)
         // numbers: a plain number stays as typed, one in the locale's form is written plain
         {"de_DE", typecode::kNumber, "1.234", "1.234"},
         {"de_DE", typecode::kNumber, "1.234,5", "1234.5"},
+        {"de_DE", typecode::kNumber, "1.234.567", "1234567"},
         {"de_DE", typecode::kNumber, "-1.234.567,25", "-1234567.25"},
         {"de_DE", typecode::kNumber, "1,5", "1.5"},
         {"en_US", typecode::kNumber, "1.234", "1.234"},
