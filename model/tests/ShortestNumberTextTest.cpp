@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -57,6 +58,25 @@ TEST(ShortestNumberTextTest, ReadsBackAsTheSameValue)
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), back);
         ASSERT_TRUE(error == std::errc() && end == text.data() + text.size()) << text;
         ASSERT_EQ(back, value) << text;
+    }
+}
+
+// Values with few decimals take a shorter way; the text is the same as the
+// general conversion's.
+TEST(ShortestNumberTextTest, FewDecimalsAreWrittenAsTheGeneralConversionWritesThem)
+{
+    std::mt19937_64 random(11);
+    std::uniform_int_distribution<std::int64_t> units(-(std::int64_t{1} << 53), std::int64_t{1} << 53);
+    std::uniform_int_distribution<int> decimals(0, 8);
+    const double powers[] = {1, 10, 100, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+    for (int i = 0; i < 50000; ++i) {
+        const std::int64_t digits = i % 2 == 0 ? units(random) % 1000000 : units(random);
+        const double value = static_cast<double>(digits) / powers[decimals(random)];
+        if (value == 0 || std::fabs(value) < 1e-6)
+            continue;
+        char expected[64];
+        const auto written = std::to_chars(expected, expected + sizeof expected, value, std::chars_format::fixed);
+        ASSERT_EQ(Shortest(value), std::string(expected, written.ptr)) << digits;
     }
 }
 
