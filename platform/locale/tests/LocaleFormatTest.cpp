@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/locale/LocaleNumberReader.h"
 #include "platform/locale/UserLocale.h"
 
 namespace movrel::platform {
@@ -97,6 +98,7 @@ TEST_P(LocaleRoundTripTest, ParsesWhatItFormats)
         const auto currency = FormatLocaleCurrency(plain);
         ASSERT_TRUE(number && currency) << plain;
         EXPECT_EQ(ParseLocaleNumber(*number), expected) << plain;
+        EXPECT_EQ(LocaleNumberReader().ReadNumber(*number), expected) << plain;
         const auto amount = ParseLocaleNumber(*currency);
         ASSERT_TRUE(amount.has_value()) << plain;
         EXPECT_NEAR(*amount, expected, 0.5) << plain;  // the currency may have no decimals
