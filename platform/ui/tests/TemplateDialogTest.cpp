@@ -51,6 +51,7 @@ DialogTemplate SampleTemplate()
         {15, ControlKind::Edit, Style::MultiLine | Style::TabStop | Style::VerticalScroll, u"", 124, 32, 72, 40},
         {16, ControlKind::PushButton, Style::TabStop | Style::Hidden, u"Hidden", 124, 80, 40, 16},
         {17, ControlKind::ComboBox, Style::DropDownList | Style::TabStop, u"", 160, 80, 36, 48},
+        {18, ControlKind::Edit, 0, u"", 124, 88, 36, 8},
     };
     return t;
 }
@@ -117,6 +118,8 @@ TEST_F(TemplateDialog, ControlsAreFoundByIdAsTheirKind)
     EXPECT_NE(ControlAs<QPlainTextEdit>(m_dialog, 15), nullptr);
     ASSERT_NE(ControlAs<ComboBox>(m_dialog, 17), nullptr);
     EXPECT_FALSE(ControlAs<ComboBox>(m_dialog, 17)->isEditable());
+    EXPECT_NE(ControlAs<QLineEdit>(m_dialog, 18), nullptr);
+    EXPECT_EQ(ControlAs<QPlainTextEdit>(m_dialog, 18), nullptr);
     EXPECT_EQ(ControlById(m_dialog, 99), nullptr);
     EXPECT_EQ(ControlAs<QLabel>(m_dialog, 10), nullptr);
 }
