@@ -1,6 +1,7 @@
 #include "platform/ui/ListBox.h"
 
 #include <QCollatorSortKey>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -12,23 +13,11 @@ namespace movrel::ui {
 
 namespace {
 
-// Sets a flag for the length of a block.
-class FlagScope {
-public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-private:
-    bool& m_flag;
-};
-
 // Rows as wide as the horizontal extent, so that a text scrolled into view
 // is drawn in full rather than cut at the list's width.
 class ExtentDelegate : public QStyledItemDelegate {
 public:
-    explicit ExtentDelegate(const ListBox& list) : QStyledItemDelegate(const_cast<ListBox*>(&list)), m_list(list) {}
+    explicit ExtentDelegate(ListBox& list) : QStyledItemDelegate(&list), m_list(list) {}
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -95,7 +84,7 @@ int ListBox::SortedPosition(const QString& text) const
 
 int ListBox::AddString(const QString& text)
 {
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     const int index = m_sorted ? SortedPosition(text) : count();
     insertItem(index, text);
     IndexAdded(text);
@@ -109,7 +98,7 @@ void ListBox::AddStrings(const QStringList& texts)
             AddString(text);
         return;
     }
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     if (!m_sorted) {
         addItems(texts);
     } else {
@@ -153,7 +142,7 @@ void ListBox::DeleteString(int index)
 {
     if (index < 0 || index >= count())
         return;
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     const QString text = item(index)->text();
     delete takeItem(index);
     IndexRemoved(text);
@@ -161,7 +150,7 @@ void ListBox::DeleteString(int index)
 
 void ListBox::ResetContent()
 {
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     clear();
     m_foldedCounts.clear();
 }
