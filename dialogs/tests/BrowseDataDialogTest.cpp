@@ -116,22 +116,26 @@ TEST(BrowseData, WithoutValuesOrFieldTheListIsEmptyWithNothingSelected)
     EXPECT_TRUE(none.LengthText().isEmpty());
 }
 
-TEST(BrowseData, DoneAcceptsAndEscapeCancels)
+TEST(BrowseData, DoneOrEnterAcceptsAndEscapeCancels)
 {
     auto field = testing::StringField(u"Country", {u"USA"});
+    enum class Way { ClickDone, PressEnter, PressEscape };
     struct Case {
-        bool done;
+        Way way;
         int result;
     };
-    for (const Case c : {Case{true, QDialog::Accepted}, Case{false, QDialog::Rejected}}) {
+    for (const Case c : {Case{Way::ClickDone, QDialog::Accepted}, Case{Way::PressEnter, QDialog::Accepted},
+                         Case{Way::PressEscape, QDialog::Rejected}}) {
         VCBrowseDataDialog dialog(field.get(), nullptr);
         testing::AnswerNextModal("movrel::VCBrowseDataDialog", [c](QWidget& modal) {
-            if (c.done)
+            QWidget* list = ui::ControlById(modal, Id::kBrowseValueList);
+            list->setFocus();
+            if (c.way == Way::ClickDone)
                 QTest::mouseClick(ui::ControlAs<QPushButton>(modal, Id::kOk), Qt::LeftButton);
             else
-                QTest::keyClick(&modal, Qt::Key_Escape);
+                QTest::keyClick(list, c.way == Way::PressEnter ? Qt::Key_Return : Qt::Key_Escape);
         });
-        EXPECT_EQ(dialog.exec(), c.result);
+        EXPECT_EQ(dialog.exec(), c.result) << static_cast<int>(c.way);
     }
 }
 
