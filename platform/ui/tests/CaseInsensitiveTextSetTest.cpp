@@ -32,8 +32,9 @@ TEST_P(CaseInsensitivePair, EqualExactlyWhenQStringCompareIgnoringCaseIs)
     EXPECT_EQ(set.Contains(second), GetParam().equal);
     EXPECT_EQ(set.Insert(second), !GetParam().equal);
     EXPECT_EQ(set.Size(), GetParam().equal ? 1u : 2u);
-    if (GetParam().equal)
+    if (GetParam().equal) {
         EXPECT_EQ(CaseInsensitiveTextSet::FoldedHash(first), CaseInsensitiveTextSet::FoldedHash(second));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, CaseInsensitivePair,
