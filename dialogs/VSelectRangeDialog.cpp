@@ -2,6 +2,7 @@
 
 #include "automation/CVQuarrinCtrl.h"
 #include "dialogs/BrowseListBoxData.h"
+#include "dialogs/DialogResources.h"
 #include "dialogs/ListDialogItem.h"
 #include "dialogs/PageFrame.h"
 #include "dialogs/VCBrowseDataDialog.h"
@@ -83,11 +84,6 @@ constexpr OperationCode kOperationAtIndex[] = {
 };
 constexpr int kCommonOperatorCount = 11;
 constexpr int kStringOperatorCount = 15;
-
-QString ResourceText(int id)
-{
-    return QString::fromStdU16String(resources::LoadString(id).value_or(std::u16string()));
-}
 
 std::u16string Cut(const QString& text)
 {
@@ -325,9 +321,9 @@ void VSelectRangeDialog::InsertFieldTab(FieldDefinition* field, int index)
 {
     // A range without a field still gets its tab, so that tab i always
     // stands for range i; its item has no field.
-    auto item = field != nullptr ? std::make_unique<FieldListDialogItem>(field) : std::make_unique<FieldListDialogItem>();
+    auto item = std::make_unique<FieldListDialogItem>(field);
     if (field == nullptr)
-        item->m_strItemText = resources::LoadString(resources::StringId::kNoFieldTab).value_or(u"");
+        item->m_strItemText = ResourceText(resources::StringId::kNoFieldTab).toStdU16String();
     const QString label = QString::fromStdU16String(item->m_strItemText);
     m_tabItems.InsertAt(item.get(), index);
     item.release();
