@@ -77,8 +77,8 @@ bool PlatformPluginInstalled(const QString& name)
     for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
         directories << path + QStringLiteral("/platforms");
     directories << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-    const QString pattern = name == QLatin1String("wayland") ? QStringLiteral("libqwayland*.so")
-                                                             : QStringLiteral("libq%1.so").arg(name);
+    const QString pattern =
+        name == QLatin1String("wayland") ? QStringLiteral("libqwayland*.so") : QStringLiteral("libq%1.so").arg(name);
     for (const QString& directory : directories) {
         if (!QDir(directory).entryList({pattern}, QDir::Files).isEmpty())
             return true;
@@ -96,9 +96,9 @@ std::u16string PlatformProblem(const std::string& entry)
         return u"the Qt platform plugin \"" + name.toStdU16String() + u"\" is not installed";
     if (name == QLatin1String("xcb") && !XServerAnswers()) {
         const std::string display = Environment("DISPLAY");
-        return display.empty() ? u"DISPLAY is not set"
-                               : u"the X display " + QString::fromStdString(display).toStdU16String() +
-                                     u" does not answer";
+        return display.empty()
+                   ? u"DISPLAY is not set"
+                   : u"the X display " + QString::fromStdString(display).toStdU16String() + u" does not answer";
     }
     if (plugin == QLatin1String("wayland") && !WaylandCompositorAnswers())
         return u"no Wayland compositor answers at WAYLAND_DISPLAY";
@@ -109,11 +109,10 @@ std::u16string PlatformProblem(const std::string& entry)
 class OwnApplication {
 public:
     explicit OwnApplication(const std::string& platform)
-        : m_arguments{"libmovrel", "-platform", platform},
-          m_argv{m_arguments[0].data(), m_arguments[1].data(), m_arguments[2].data(), nullptr},
+        : m_arguments{"libmovrel", "-platform", platform}, m_argv{m_arguments[0].data(), m_arguments[1].data(),
+                                                                  m_arguments[2].data(), nullptr},
           m_application(m_argc, m_argv.data())
-    {
-    }
+    {}
 
 private:
     std::vector<std::string> m_arguments;

@@ -77,10 +77,9 @@ bool IsLikeOperation(OperationCode operation)
 // only in the list of string fields. By position, so translated labels
 // change nothing.
 constexpr OperationCode kOperationAtIndex[] = {
-    opcode::kAnyChange,   opcode::kEqual,       opcode::kNotEqual,       opcode::kOneOf,
-    opcode::kNotOneOf,    opcode::kLessThan,    opcode::kNotGreaterThan, opcode::kGreaterThan,
-    opcode::kNotLessThan, opcode::kInRange,     opcode::kNotInRange,     opcode::kStartWith,
-    opcode::kNotStartWith, opcode::kLike,       opcode::kNotLike,
+    opcode::kAnyChange,  opcode::kEqual,          opcode::kNotEqual,     opcode::kOneOf,       opcode::kNotOneOf,
+    opcode::kLessThan,   opcode::kNotGreaterThan, opcode::kGreaterThan,  opcode::kNotLessThan, opcode::kInRange,
+    opcode::kNotInRange, opcode::kStartWith,      opcode::kNotStartWith, opcode::kLike,        opcode::kNotLike,
 };
 constexpr int kCommonOperatorCount = 11;
 constexpr int kStringOperatorCount = 15;
@@ -93,9 +92,7 @@ std::u16string Cut(const QString& text)
 }  // namespace
 
 VSelectRangeDialog::VSelectRangeDialog(CVQuarrinCtrl& control, QWidget* parent)
-    : QDialog(parent),
-      m_pControl(control),
-      m_pRanges(control.Ranges()),
+    : QDialog(parent), m_pControl(control), m_pRanges(control.Ranges()),
       m_pBrowseData(std::make_unique<BrowseListBoxData>())
 {
     m_pBrowseData->SetField(nullptr);
@@ -118,10 +115,10 @@ VSelectRangeDialog::VSelectRangeDialog(CVQuarrinCtrl& control, QWidget* parent)
     m_deleteRangeButton = ui::ControlAs<QPushButton>(*this, ids::kDeleteRange);
     m_okButton = ui::ControlAs<QPushButton>(*this, ids::kOk);
     m_browseDataButton = ui::ControlAs<QPushButton>(*this, ids::kBrowseDataButton);
-    const bool complete = m_expressionNote && m_formulaBox && m_deleteValueButton && m_addValueButton &&
-                          m_valueList && m_andLabel && m_periodList && m_operatorList && m_wildcardHint &&
-                          m_secondValueBox && m_firstValueBox && m_newRangeButton && m_deleteRangeButton &&
-                          m_okButton && m_browseDataButton && ui::ControlById(*this, ids::kCancel);
+    const bool complete = m_expressionNote && m_formulaBox && m_deleteValueButton && m_addValueButton && m_valueList &&
+                          m_andLabel && m_periodList && m_operatorList && m_wildcardHint && m_secondValueBox &&
+                          m_firstValueBox && m_newRangeButton && m_deleteRangeButton && m_okButton &&
+                          m_browseDataButton && ui::ControlById(*this, ids::kCancel);
     if (!complete)
         return;
     CreateTabStrip(*dialogTemplate);
@@ -168,7 +165,13 @@ void VSelectRangeDialog::ConnectControls()
     connect(m_firstValueBox->lineEdit(), &QLineEdit::textEdited, this, &VSelectRangeDialog::OnFirstValueEdited);
     connect(m_firstValueBox, &QComboBox::activated, this, &VSelectRangeDialog::OnFirstValuePicked);
     for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox}) {
-        connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] { m_pBrowseData->FillComboBox(*box); });
+        connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] {
+            m_pBrowseData->FillComboBox(*box);
+            // Filling an empty box makes its first entry current; the box
+            // opens with no entry chosen and its text empty.
+            box->setCurrentIndex(-1);
+            box->clearEditText();
+        });
     }
     connect(m_secondValueBox->lineEdit(), &QLineEdit::textEdited, this, [this] { OnConditionEdited(); });
     connect(m_secondValueBox, &QComboBox::activated, this, [this] { OnConditionEdited(); });
@@ -213,9 +216,9 @@ void VSelectRangeDialog::SetAccessibleNames()
         QWidget* widget;
         int text;
     } names[] = {
-        {m_operatorList, sid::kOperatorListName}, {m_firstValueBox, sid::kFirstValueName},
+        {m_operatorList, sid::kOperatorListName},  {m_firstValueBox, sid::kFirstValueName},
         {m_secondValueBox, sid::kSecondValueName}, {m_valueList, sid::kValueListName},
-        {m_formulaBox, sid::kFormulaBoxName},     {m_periodList, sid::kPeriodListName},
+        {m_formulaBox, sid::kFormulaBoxName},      {m_periodList, sid::kPeriodListName},
         {m_tabStrip, sid::kTabStripName},
     };
     for (const auto& name : names)
@@ -305,7 +308,7 @@ Bool16 VSelectRangeDialog::FillFieldItems(OrderedCltn& items, Bool16)
 {
     const FieldDefinitionList& fields = m_pControl.Fields();
     for (std::int32_t i = 0; i < fields.GetSize(); ++i) {
-        auto item = std::make_unique<FieldListDialogItem>(fields.GetAt(i));
+        auto item = std::make_unique<FieldListDialogItem>(fields.FieldAt(i));
         items.Add(item.get());
         item.release();
     }
@@ -542,9 +545,9 @@ void VSelectRangeDialog::CollectRangeValues()
 void VSelectRangeDialog::LayoutForOperation()
 {
     if (EditedRange() == nullptr) {
-        for (QWidget* control : std::initializer_list<QWidget*>{m_operatorList, m_firstValueBox, m_secondValueBox,
-                                                                m_andLabel, m_valueList, m_addValueButton,
-                                                                m_deleteValueButton, m_periodList, m_wildcardHint})
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{m_operatorList, m_firstValueBox, m_secondValueBox, m_andLabel, m_valueList,
+                                             m_addValueButton, m_deleteValueButton, m_periodList, m_wildcardHint})
             control->hide();
         ShowFormulaControls(kFalse16);
         return;
@@ -645,14 +648,18 @@ bool VSelectRangeDialog::IsValueListEntry(const QString& text) const
 }
 
 // Empties what stands selected in the first value box once the current
-// event is done: after a pick that is the whole picked text, after Add only
-// what the user selected.
-void VSelectRangeDialog::PostDeleteSelectedText()
+// event is done. After a pick the picked text stands fully selected, as the
+// list leaves it (the box's own handling of the pick may move the selection
+// meanwhile, so it is selected again here); after Add only what the user
+// selected goes.
+void VSelectRangeDialog::PostDeleteSelectedText(bool pickedText)
 {
     QLineEdit* edit = m_firstValueBox->lineEdit();
     QMetaObject::invokeMethod(
         edit,
-        [edit] {
+        [edit, pickedText] {
+            if (pickedText)
+                edit->selectAll();
             if (edit->hasSelectedText())
                 edit->del();
         },
@@ -665,9 +672,7 @@ void VSelectRangeDialog::OnFirstValuePicked(int index)
         const QString text = m_firstValueBox->itemText(index);
         if (!IsValueListEntry(text))
             m_valueList->AddString(text);
-        // A picked entry's text stands fully selected in the box.
-        m_firstValueBox->lineEdit()->selectAll();
-        PostDeleteSelectedText();
+        PostDeleteSelectedText(true);
     }
     OnConditionEdited();
 }
@@ -691,7 +696,7 @@ void VSelectRangeDialog::OnAddValue()
         if (!text.isEmpty()) {
             if (!IsValueListEntry(text))
                 m_valueList->AddString(text);
-            PostDeleteSelectedText();
+            PostDeleteSelectedText(false);
         }
     }
     OnConditionEdited();
@@ -742,6 +747,16 @@ void VSelectRangeDialog::OnDeleteRange()
         DeleteRangeTab(static_cast<FieldListDialogItem*>(m_tabItems.GetAt(current)));
 }
 
+// The press on the lone "<New>" tab that added a range is used up: the strip
+// handles it afterwards on the new tabs, where "<New>" may now lie under the
+// mouse and would open the picker a second time.
+void VSelectRangeDialog::IgnoreRestOfPress()
+{
+    m_bPressUsed = true;
+    QMetaObject::invokeMethod(
+        this, [this] { m_bPressUsed = false; }, Qt::QueuedConnection);
+}
+
 void VSelectRangeDialog::MoveToTab(int step)
 {
     const int count = m_tabStrip->GetTabCount();
@@ -755,6 +770,8 @@ std::intptr_t VSelectRangeDialog::OnTabStripNotify(CSTabControl&, std::uint32_t 
 {
     switch (message) {
     case WM_STAB_SELCHANGING: {
+        if (m_bPressUsed)
+            return 1;
         if (wParam != m_tabStrip->GetTabCount() - 1)
             return 0;
         FieldListDialogItem* item = RunFieldsPicker();
@@ -782,8 +799,10 @@ std::intptr_t VSelectRangeDialog::OnTabStripNotify(CSTabControl&, std::uint32_t 
     }
     case WM_STAB_CLICK:
         if (wParam == 0 && m_tabStrip->GetTabCount() == 1) {
-            if (FieldListDialogItem* item = RunFieldsPicker())
+            if (FieldListDialogItem* item = RunFieldsPicker()) {
                 AddRangeForItem(item, m_tabStrip->GetCurSel() + 1);
+                IgnoreRestOfPress();
+            }
         }
         return 0;
     default:

@@ -116,7 +116,8 @@ private:
     FieldListDialogItem* RunFieldsPicker();
     int FirstRangeIndexOf(const FieldDefinition* field) const;
     void MoveToTab(int step);
-    void PostDeleteSelectedText();
+    void IgnoreRestOfPress();
+    void PostDeleteSelectedText(bool pickedText);
     bool IsValueListEntry(const QString& text) const;
 
     void OnOperatorPicked();
@@ -163,6 +164,8 @@ private:
     // The loaded range's operation has no entry in its field's operator
     // list: the range stays as it is until the user picks an operator.
     bool m_bKeepUnlistedOperation = false;
+    // The strip's press that is being handled already added a range.
+    bool m_bPressUsed = false;
     bool m_bCreated = false;
     bool m_bInitialized = false;
 };
