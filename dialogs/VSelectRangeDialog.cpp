@@ -169,13 +169,7 @@ void VSelectRangeDialog::ConnectControls()
     connect(m_firstValueBox->lineEdit(), &QLineEdit::textEdited, this, &VSelectRangeDialog::OnFirstValueEdited);
     connect(m_firstValueBox, &QComboBox::activated, this, &VSelectRangeDialog::OnFirstValuePicked);
     for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox}) {
-        connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] {
-            m_pBrowseData->FillComboBox(*box);
-            // Filling an empty box makes its first entry current; the box
-            // opens with no entry chosen and its text empty.
-            box->setCurrentIndex(-1);
-            box->clearEditText();
-        });
+        connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] { m_pBrowseData->FillComboBox(*box); });
     }
     connect(m_secondValueBox->lineEdit(), &QLineEdit::textEdited, this, [this] { OnConditionEdited(); });
     connect(m_secondValueBox, &QComboBox::activated, this, [this] { OnConditionEdited(); });
