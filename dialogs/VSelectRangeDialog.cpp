@@ -628,7 +628,9 @@ void VSelectRangeDialog::OnOperatorDropDownClosed()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_operatorList->hasFocus())
+            // The dialog's focus child: while the list closes, the window
+            // system may not have given the dialog its activation back.
+            if (focusWidget() == m_operatorList)
                 FocusValueControl();
         },
         Qt::QueuedConnection);
