@@ -3,11 +3,13 @@
 // values, and what is stored into the range.
 #include "SelectionDialogTestSupport.h"
 
+#include "dialogs/VCBrowseDataDialog.h"
 #include "tabstrip/CSTabCtrl.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -289,6 +291,29 @@ TEST_F(ConditionTest, EveryControlHasAnAccessibleName)
     }
     EXPECT_EQ(dialog->TabStrip().accessibleName(), QStringLiteral("Conditions"));
     EXPECT_EQ(FirstValueBox(*dialog).accessibleName(), QStringLiteral("Value"));
+}
+
+TEST_F(ConditionTest, MnemonicsPressTheirButtons)
+{
+    fixture.AddRange(country, opcode::kOneOf, {u"CAN"});
+    auto dialog = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    TypeInto(FirstValueBox(*dialog), "MEX");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ValueList(*dialog).Count() == 2; }));
+    ClickValueListEntry(ValueList(*dialog), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ValueList(*dialog).Count() == 1; }));
+    EXPECT_EQ(ValueList(*dialog).TextAt(0), QStringLiteral("MEX"));
+    bool browsed = false;
+    AnswerNextModal<VCBrowseDataDialog>([&](VCBrowseDataDialog& browse) {
+        browsed = true;
+        PressKey(Qt::Key_Escape);
+        if (browse.isVisible())
+            browse.reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return browsed; }));
 }
 
 // An operation its field's list does not offer stays as it is, values and

@@ -163,6 +163,13 @@ void PickFieldInNextPicker(const std::u16string& name)
     });
 }
 
+bool ProcessEventsUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 100 && !done(); ++i)
+        QTest::qWait(20);
+    return done();
+}
+
 std::vector<std::u16string> TabLabels(const VSelectRangeDialog& dialog)
 {
     std::vector<std::u16string> labels;

@@ -109,6 +109,10 @@ void AnswerNextModal(std::function<void(T&)> answer)
 // Cancel when name is empty.
 void PickFieldInNextPicker(const std::u16string& name);
 
+// Runs the event loop until done() holds (true) or two seconds have passed
+// (false): a button pressed by its mnemonic clicks a moment later.
+bool ProcessEventsUntil(const std::function<bool()>& done);
+
 // The labels of the strip's tabs, in order.
 std::vector<std::u16string> TabLabels(const VSelectRangeDialog& dialog);
 
