@@ -297,7 +297,6 @@ TEST_F(ConditionTest, MnemonicsPressTheirButtons)
 {
     fixture.AddRange(country, opcode::kOneOf, {u"CAN"});
     auto dialog = Open();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     TypeInto(FirstValueBox(*dialog), "MEX");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     EXPECT_TRUE(ProcessEventsUntil([&] { return ValueList(*dialog).Count() == 2; }));

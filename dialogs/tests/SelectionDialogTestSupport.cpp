@@ -55,7 +55,10 @@ std::unique_ptr<VSelectRangeDialog> OpenDialog(CVQuarrinCtrl& control)
 {
     auto dialog = std::make_unique<VSelectRangeDialog>(control);
     dialog->show();
-    QApplication::processEvents();
+    // Keys and mnemonics reach the active window only; a real X server
+    // without a window manager activates it only on request.
+    dialog->activateWindow();
+    QTest::qWaitForWindowActive(dialog.get());
     return dialog;
 }
 

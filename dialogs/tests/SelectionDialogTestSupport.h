@@ -46,7 +46,7 @@ private:
     CVQuarrinCtrl* m_control;
 };
 
-// A selection dialog over the control, shown (so initialised) at once.
+// A selection dialog over the control, shown (so initialised) and active.
 std::unique_ptr<VSelectRangeDialog> OpenDialog(CVQuarrinCtrl& control);
 
 template <class T>
