@@ -199,6 +199,11 @@ TEST_F(QuarrinCommand, BadUsageExitsWithStatusTwo)
         {{"--show-language", "--locale-id", "0x100000000"}, "(got 0x100000000)"},
         {{"--show-language", "--locale-id", "4294967296"}, "(got 4294967296)"},
         {{"--locale-id", "0x0407"}, "no scenario given"},
+        {{kExample, "--screenshot"}, "--screenshot needs a file name"},
+        {{kExample, "--screenshot-browse", ""}, "--screenshot-browse needs the name of a PNG file (got \"\")"},
+        {{kExample, "--screenshot-fields", missing + "/picture.png"}, "the directory of " + missing + "/picture.png"},
+        {{"--no-dialog", "--screenshot", "picture.png", kExample}, "it cannot go with --no-dialog"},
+        {{"--show-language", "--screenshot", "picture.png"}, "a screenshot needs a scenario"},
     };
     for (const auto& bad : cases) {
         const Outcome run = Quarrin(bad.arguments);
@@ -216,16 +221,37 @@ TEST_F(QuarrinCommand, HelpDescribesTheCommand)
     EXPECT_TRUE(run.out.contains(QStringLiteral("--no-dialog")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("--show-language")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("--locale-id N")));
+    for (const char* option : {"--screenshot FILE", "--screenshot-fields FILE", "--screenshot-browse FILE"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("3 no display for the dialog")));
 }
 
-TEST_F(QuarrinCommand, TheDialogNeedsADisplay)
+TEST_F(QuarrinCommand, WithoutADisplayTheDialogIsRefusedWithStatusThree)
 {
-    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
-                        QStringLiteral("WAYLAND_DISPLAY")};
-    const Outcome run = Quarrin({kExample});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("no display for the dialog"))) << run.err.toStdString();
-    EXPECT_EQ(run.out, QString());
+    const struct {
+        QMap<QString, QString> given;
+        QString message;
+    } cases[] = {
+        {{}, "no display for the dialog: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        // A display that was there once: Qt would abort the program.
+        {{{"DISPLAY", ":9713"}},
+         "no display for the dialog: DISPLAY=:9713: no X server answers at /tmp/.X11-unix/X9713"},
+        {{{"QT_QPA_PLATFORM", "xcb"}}, "no display for the dialog: DISPLAY is not set"},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, "QT_QPA_PLATFORM=offscreen shows the dialog to nobody"},
+    };
+    for (const auto& without : cases) {
+        removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                            QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_SESSION_TYPE")};
+        variables = without.given;
+        for (const QString& name : without.given.keys())
+            removedVariables.removeAll(name);
+        const Outcome run = Quarrin({kExample});
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("quarrin: ") + without.message)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << "one line";
+        EXPECT_EQ(run.out, QString());
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(registry.Path()))) << "refused before the component is used";
 }
 
 TEST_F(QuarrinCommand, AnUnusableRegistryIsAComponentFailure)
