@@ -190,18 +190,18 @@ bool ShowsNoWindow(const std::string& platforms)
 // a person needs a display that answers.
 void ChoosePlatform(const Options& options)
 {
-    const bool platformGiven = std::getenv("QT_QPA_PLATFORM") && *std::getenv("QT_QPA_PLATFORM");
+    const DisplayEnvironment environment = DisplayEnvironment::OfThisProcess();
     if (!options.showDialog) {
-        if (!platformGiven)
+        if (environment.platform.empty())
             ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         return;
     }
-    const DisplayChoice choice = ChooseDisplay(DisplayEnvironment::OfThisProcess());
+    const DisplayChoice choice = ChooseDisplay(environment);
     if (choice.usable) {
         if (!choice.platform.empty())
             ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
-        if (!options.screenshots.Any() && platformGiven && ShowsNoWindow(std::getenv("QT_QPA_PLATFORM")))
-            throw NoDisplayError(std::string("QT_QPA_PLATFORM=") + std::getenv("QT_QPA_PLATFORM") +
+        if (!options.screenshots.Any() && ShowsNoWindow(environment.platform))
+            throw NoDisplayError("QT_QPA_PLATFORM=" + environment.platform +
                                  " shows the dialog to nobody, so nobody could close it; run with --no-dialog or "
                                  "--screenshot FILE");
         return;
