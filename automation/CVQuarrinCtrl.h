@@ -108,8 +108,6 @@ public:
     void AppendRange();
     void DestroyAllRanges();
 
-    // True while Show runs the selection dialog.
-    bool DialogRunning() const { return m_bDialogRunning; }
     // Raises kDialogRunning while Show runs. Every change the host asks for,
     // also through a field or range object, passes here first.
     void RefuseChangeWhileShown() const;
