@@ -115,13 +115,29 @@ void ClickValueListEntry(ui::ListBox& list, int index)
     QApplication::processEvents();
 }
 
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (target != nullptr && target->focusWidget() != nullptr)
+        target = target->focusWidget();
+    if (target == nullptr)
+        target = QApplication::focusWidget();
+    if (target == nullptr)
+        target = QApplication::activeModalWidget();
+    if (target == nullptr)
+        throw std::logic_error("no widget takes the key");
+    QTest::keyClick(target, key, modifiers);
+    QApplication::processEvents();
+}
+
 void AnswerNextModalWidget(const char* className, std::function<void(QDialog&)> answer)
 {
     // Looks again from the event loop until the dialog is up: the modal
     // dialog runs its own loop, in which the next look happens.
     QTimer::singleShot(0, [className, answer] {
         auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal == nullptr || qstrcmp(modal->metaObject()->className(), className) != 0 || !modal->isVisible()) {
+        if (modal == nullptr || qstrcmp(modal->metaObject()->className(), className) != 0 || !modal->isVisible() ||
+            !modal->isActiveWindow()) {
             AnswerNextModalWidget(className, answer);
             return;
         }

@@ -88,6 +88,9 @@ void PickFromDropDown(QComboBox& box, int index);
 void PickFromDropDown(QComboBox& box, const QString& text);
 void TypeInto(QWidget& widget, const QString& text);
 void ClickValueListEntry(ui::ListBox& list, int index);
+// A key pressed on the keyboard: it goes to the open drop-down list if
+// there is one, else to the widget with the focus.
+void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Answers the next modal dialog of type T that opens (the Fields picker,
 // Browse Data) by running answer on it, from the event loop it runs.
