@@ -130,6 +130,10 @@ VSelectRangeDialog::VSelectRangeDialog(CVQuarrinCtrl& control, QWidget* parent)
 
 VSelectRangeDialog::~VSelectRangeDialog()
 {
+    // The controls go after this part of the dialog, and emptying a list
+    // on its way out still signals; none of that may reach the handlers.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     if (m_bFieldItemsLoaded)
         ClearItemList(m_fieldItems);
     ClearItemList(m_tabItems);
@@ -165,13 +169,7 @@ void VSelectRangeDialog::ConnectControls()
     connect(m_firstValueBox->lineEdit(), &QLineEdit::textEdited, this, &VSelectRangeDialog::OnFirstValueEdited);
     connect(m_firstValueBox, &QComboBox::activated, this, &VSelectRangeDialog::OnFirstValuePicked);
     for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox}) {
-        connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] {
-            m_pBrowseData->FillComboBox(*box);
-            // Filling an empty box makes its first entry current; the box
-            // opens with no entry chosen and its text empty.
-            box->setCurrentIndex(-1);
-            box->clearEditText();
-        });
+        connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] { m_pBrowseData->FillComboBox(*box); });
     }
     connect(m_secondValueBox->lineEdit(), &QLineEdit::textEdited, this, [this] { OnConditionEdited(); });
     connect(m_secondValueBox, &QComboBox::activated, this, [this] { OnConditionEdited(); });

@@ -9,10 +9,10 @@
 #include "host/HostErrors.h"
 #include "host/LanguageReport.h"
 #include "host/Scenario.h"
+#include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -65,8 +65,10 @@ constexpr char kUsage[] =
     "               \"inclusive\": false, \"values\": [\"USA\"]}],\n"
     "   \"searchMode\": 0}\n"
     "Types are VQFieldValueType values (1-22), operations VQSelectionOperation values\n"
-    "(1-18). Browse values are numbers, strings, or dates as YYYY-MM-DD or\n"
+    "(1-18); any other 32-bit code is passed on with a warning. Browse values are\n"
+    "numbers within the field type's range, strings, or dates as YYYY-MM-DD or\n"
     "YYYY-MM-DDTHH:MM:SS, as the field's type takes them; range values are strings.\n"
+    "A scenario holds at most 256 MiB.\n"
     "\n"
     "The dialog opens on the display of DISPLAY (X11) or WAYLAND_DISPLAY, or on the\n"
     "platform QT_QPA_PLATFORM names.\n"
@@ -162,16 +164,6 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-QByteArray ReadScenarioFile(const std::string& name)
-{
-    QFile file;
-    const bool opened = name == "-" ? file.open(stdin, QIODevice::ReadOnly)
-                                    : (file.setFileName(QString::fromStdString(name)), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        throw InputError("cannot read " + name + ": " + file.errorString().toStdString());
-    return file.readAll();
-}
-
 // Whether Qt's platform (the first of the list, which always works when it
 // is one of these) shows windows to nobody.
 bool ShowsNoWindow(const std::string& platforms)
@@ -218,9 +210,12 @@ std::optional<Scenario> ReadScenario(const std::optional<std::string>& file)
 {
     if (!file)
         return std::nullopt;
-    const QByteArray json = ReadScenarioFile(*file);
+    const QByteArray json = ReadScenarioInput(*file);
     try {
-        return ParseScenario(json);
+        Scenario scenario = ParseScenario(json);
+        for (const std::string& warning : scenario.warnings)
+            std::cerr << "quarrin: warning: " << *file << ": " << warning << "\n";
+        return scenario;
     } catch (const InputError& error) {
         throw InputError(*file + ": " + error.what());
     }
@@ -243,6 +238,7 @@ int Run(const Options& options, int argc, char** argv)
     const std::optional<Scenario> scenario = ReadScenario(options.scenarioFile);
 
     ChoosePlatform(options);
+    const ui::PrivateRuntimeDirectory runtime;
     // Made before Show, so that the component's dialog runs in it.
     QApplication application(argc, argv);
 
