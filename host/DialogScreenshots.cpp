@@ -43,7 +43,7 @@ DialogScreenshots::DialogScreenshots(ScreenshotFiles files) : files_(std::move(f
             return;
         steps_.push_back({"the selection dialog to take the press of " + std::string(button) + " for " + window,
                           [this, button, window] { return PressButton(button, window); }});
-        steps_.push_back({window + " to open", [this, file] { return PictureOfOpenedWindow(file); }});
+        steps_.push_back({window + " to open", [this, file, window] { return PictureOfOpenedWindow(file, window); }});
     };
     openAndPicture(files_.fields, kNewButtonName, kFieldsPicker);
     openAndPicture(files_.browse, kBrowseButtonName, kBrowseData);
@@ -147,19 +147,33 @@ bool DialogScreenshots::PressButton(const char* buttonName, const std::string& w
         return false;
     }
     // Queued: the window it opens runs its own modal loop, and the ticks must
-    // go on inside it.
-    QMetaObject::invokeMethod(button, &QAbstractButton::click, Qt::QueuedConnection);
+    // go on inside it. The press has returned only once that window closed,
+    // or at once when it opened none.
+    pressReturned_ = false;
+    QMetaObject::invokeMethod(
+        this,
+        [this, pressed = QPointer<QAbstractButton>(button)] {
+            if (pressed != nullptr)
+                pressed->click();
+            pressReturned_ = true;
+        },
+        Qt::QueuedConnection);
     return true;
 }
 
-bool DialogScreenshots::PictureOfOpenedWindow(const QString& file)
+bool DialogScreenshots::PictureOfOpenedWindow(const QString& file, const std::string& window)
 {
     QWidget* opened = QApplication::activeModalWidget();
     if (selection_ == nullptr) {
-        Fail("the selection dialog closed instead of opening a window");
+        Fail("the selection dialog closed instead of opening " + window);
         return false;
     }
-    if (opened == nullptr || opened == selection_ || !Settled(opened))
+    if (opened == nullptr || opened == selection_) {
+        if (pressReturned_)
+            Fail(window + " did not open: its button opened no window");
+        return false;
+    }
+    if (!Settled(opened))
         return false;
     TakePicture(opened, file);
     Dismiss(opened);

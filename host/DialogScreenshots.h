@@ -64,7 +64,7 @@ private:
     bool FindSelectionDialog();
     bool TakePicture(QWidget* window, const QString& file);
     bool PressButton(const char* buttonName, const std::string& window);
-    bool PictureOfOpenedWindow(const QString& file);
+    bool PictureOfOpenedWindow(const QString& file, const std::string& window);
     bool CancelEverything();
 
     ScreenshotFiles files_;
@@ -73,7 +73,8 @@ private:
     std::size_t step_ = 0;
     int ticksInStep_ = 0;
     QPointer<QDialog> selection_;
-    QPointer<QWidget> seen_;  // seen visible on the last tick
+    QPointer<QWidget> seen_;      // seen visible on the last tick
+    bool pressReturned_ = false;  // the last button press has returned
     std::string problem_;
 };
 

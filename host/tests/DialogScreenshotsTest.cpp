@@ -127,6 +127,19 @@ TEST(DialogScreenshots, AWindowThatCannotBeOpenedIsReportedAndTheDialogStillClos
     EXPECT_FALSE(QFile::exists(directory.filePath("b.png")));
 }
 
+TEST(DialogScreenshots, AButtonThatOpensNoWindowIsReportedAtOnce)
+{
+    QTemporaryDir directory;
+    StandInDialog dialog;
+    QPushButton* browse = dialog.Button(DialogScreenshots::kBrowseButtonName);
+    browse->disconnect();
+    DialogScreenshots screenshots({{}, {}, directory.filePath("b.png")});
+    screenshots.Start();
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_EQ(ProblemOf(screenshots), "screenshot: the Browse Data window did not open: its button opened no window");
+    EXPECT_EQ(dialog.cancelled, 1);
+}
+
 TEST(DialogScreenshots, APictureThatCannotBeWrittenIsReported)
 {
     QTemporaryDir directory;
