@@ -121,7 +121,7 @@ VSelectRangeDialog::VSelectRangeDialog(CVQuarrinCtrl& control, QWidget* parent)
                           m_browseDataButton && ui::ControlById(*this, ids::kCancel);
     if (!complete)
         return;
-    CreateTabStrip(*dialogTemplate);
+    CreateTabStrip();
     ConnectControls();
     AddTabShortcuts();
     SetAccessibleNames();
@@ -139,7 +139,7 @@ VSelectRangeDialog::~VSelectRangeDialog()
     ClearItemList(m_tabItems);
 }
 
-void VSelectRangeDialog::CreateTabStrip(const resources::DialogTemplate& dialogTemplate)
+void VSelectRangeDialog::CreateTabStrip()
 {
     m_tabStrip = new CSTabCtrl(this);
     m_tabStrip->setObjectName(QStringLiteral("id%1").arg(kTabStripId));
@@ -150,16 +150,6 @@ void VSelectRangeDialog::CreateTabStrip(const resources::DialogTemplate& dialogT
     // The tabs are measured in the dialog's font from the first one on.
     m_tabStrip->SetTabFont(font(), true);
     m_tabStrip->AddTab(ResourceText(resources::StringId::kNewTab));
-    // The strip is made before the template's controls, so it comes first
-    // in the tab order.
-    QWidget* previous = m_tabStrip;
-    for (const resources::DialogControl& control : dialogTemplate.controls) {
-        QWidget* widget = ui::ControlById(*this, control.id);
-        if (widget == nullptr || widget->focusPolicy() == Qt::NoFocus)
-            continue;
-        QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
 }
 
 void VSelectRangeDialog::ConnectControls()
@@ -628,7 +618,9 @@ void VSelectRangeDialog::OnOperatorDropDownClosed()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_operatorList->hasFocus())
+            // The dialog's focus child: while the list closes, the window
+            // system may not have given the dialog its activation back.
+            if (focusWidget() == m_operatorList)
                 FocusValueControl();
         },
         Qt::QueuedConnection);

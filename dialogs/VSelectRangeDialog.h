@@ -31,10 +31,6 @@ class FieldListDialogItem;
 class FieldRange;
 class RangeInfo;
 
-namespace resources {
-struct DialogTemplate;
-}  // namespace resources
-
 namespace ui {
 class ComboBox;
 class ListBox;
@@ -101,7 +97,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void CreateTabStrip(const resources::DialogTemplate& dialogTemplate);
+    void CreateTabStrip();
     void ConnectControls();
     void AddTabShortcuts();
     void SetAccessibleNames();

@@ -3,7 +3,13 @@
 // values, and what is stored into the range.
 #include "SelectionDialogTestSupport.h"
 
+#include "dialogs/VCBrowseDataDialog.h"
+#include "tabstrip/CSTabCtrl.h"
+
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -245,6 +251,68 @@ TEST_F(ConditionTest, SwitchingBetweenListOperationsEmptiesTheList)
     ClickButton(Button(*dialog, ids::kOk));
     EXPECT_EQ(fixture.Range(0)->Operation(), opcode::kNotOneOf);
     EXPECT_TRUE(fixture.Values(0).empty());
+}
+
+// Closing the operator list with a pick moves the focus to the control the
+// chosen operation is edited in.
+struct FocusCase {
+    int index;
+    int focused;  // control id; 0: the operator list keeps it
+};
+
+class FocusTest : public ConditionTest, public ::testing::WithParamInterface<FocusCase> {};
+
+TEST_P(FocusTest, PickingAnOperatorFocusesItsValueControl)
+{
+    fixture.AddRange(country, opcode::kEqual);
+    auto dialog = Open();
+    OperatorList(*dialog).setFocus(Qt::TabFocusReason);
+    PickFromDropDown(OperatorList(*dialog), GetParam().index);
+    QWidget* expected = GetParam().focused == 0 ? &OperatorList(*dialog) : ui::ControlById(*dialog, GetParam().focused);
+    ASSERT_NE(dialog->focusWidget(), nullptr);
+    EXPECT_EQ(dialog->focusWidget(), expected) << dialog->focusWidget()->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, FocusTest,
+                         ::testing::Values(FocusCase{0, 0}, FocusCase{9, ids::kFirstValueBox},
+                                           FocusCase{3, ids::kFirstValueBox}, FocusCase{13, ids::kFirstValueBox}));
+
+TEST_F(ConditionTest, EveryControlHasAnAccessibleName)
+{
+    fixture.AddRange(country, opcode::kEqual);
+    auto dialog = Open();
+    for (QWidget* widget : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!widget->objectName().startsWith(QLatin1String("id")))
+            continue;
+        // What a screen reader reads: the accessible name, else the control's own text.
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_FALSE(accessible->text(QAccessible::Name).isEmpty()) << widget->objectName().toStdString();
+    }
+    EXPECT_EQ(dialog->TabStrip().accessibleName(), QStringLiteral("Conditions"));
+    EXPECT_EQ(FirstValueBox(*dialog).accessibleName(), QStringLiteral("Value"));
+}
+
+TEST_F(ConditionTest, MnemonicsPressTheirButtons)
+{
+    fixture.AddRange(country, opcode::kOneOf, {u"CAN"});
+    auto dialog = Open();
+    TypeInto(FirstValueBox(*dialog), "MEX");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ValueList(*dialog).Count() == 2; }));
+    ClickValueListEntry(ValueList(*dialog), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ValueList(*dialog).Count() == 1; }));
+    EXPECT_EQ(ValueList(*dialog).TextAt(0), QStringLiteral("MEX"));
+    bool browsed = false;
+    AnswerNextModal<VCBrowseDataDialog>([&](VCBrowseDataDialog& browse) {
+        browsed = true;
+        PressKey(Qt::Key_Escape);
+        if (browse.isVisible())
+            browse.reject();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
+    EXPECT_TRUE(ProcessEventsUntil([&] { return browsed; }));
 }
 
 // An operation its field's list does not offer stays as it is, values and

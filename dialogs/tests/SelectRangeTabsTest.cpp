@@ -42,6 +42,13 @@ TEST_F(TabsTest, WithoutRangesOnlyNewIsShownAndClickingItAddsTheRange)
     EXPECT_EQ(OperatorList(*dialog).currentIndex(), 0);
 }
 
+TEST_F(TabsTest, TheStripDrawsInTheDialogsFont)
+{
+    auto dialog = Open();
+    EXPECT_EQ(dialog->TabStrip().objectName(), QStringLiteral("id8193"));
+    EXPECT_EQ(dialog->TabStrip().GetTabFont(), dialog->font());
+}
+
 TEST_F(TabsTest, CancelInThePickerChangesNothing)
 {
     fixture.AddRange(a, opcode::kAnyChange);

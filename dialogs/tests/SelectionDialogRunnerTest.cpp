@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -89,8 +91,8 @@ TEST_P(NoDisplayTest, ShowFailsWithAClearErrorAndTheHostLivesOn)
 INSTANTIATE_TEST_SUITE_P(
     Environments, NoDisplayTest,
     ::testing::Values(NoDisplayCase{"NothingSet", nullptr, nullptr, nullptr, "DISPLAY is not set"},
-                      NoDisplayCase{"StaleDisplay", nullptr, ":99", nullptr, "the X display :99 does not answer"},
-                      NoDisplayCase{"StaleDisplayAskedFor", "xcb", ":99", nullptr, ":99 does not answer"},
+                      NoDisplayCase{"StaleDisplay", nullptr, ":5791", nullptr, "the X display :5791 does not answer"},
+                      NoDisplayCase{"StaleDisplayAskedFor", "xcb", ":5791", nullptr, ":5791 does not answer"},
                       NoDisplayCase{"UnknownPlatform", "nosuchplatform", ":0", nullptr,
                                     "plugin \"nosuchplatform\" is not installed"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -130,6 +132,25 @@ TEST(ChooseGuiPlatform, TakesTheRequestedPlatformWhenItsPluginIsThere)
     ASSERT_TRUE(choice.platform);
     EXPECT_EQ(*choice.platform, "offscreen");
     EXPECT_TRUE(choice.problem.empty());
+}
+
+// With the platform left to the machine, a live X display is taken (run
+// under xvfb-run to see it); without one the reason names DISPLAY.
+TEST(ChooseGuiPlatform, TakesAnAnsweringXDisplay)
+{
+    ScopedEnvironment environment(
+        {{"QT_QPA_PLATFORM", nullptr}, {"XDG_SESSION_TYPE", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool xAnswers = std::getenv("DISPLAY") != nullptr && xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    const PlatformChoice choice = ChooseGuiPlatform();
+    if (xAnswers) {
+        ASSERT_TRUE(choice.platform);
+        EXPECT_EQ(*choice.platform, "xcb");
+    } else {
+        EXPECT_FALSE(choice.platform);
+        EXPECT_NE(choice.problem.find(u"DISPLAY"), std::u16string::npos);
+    }
 }
 
 }  // namespace

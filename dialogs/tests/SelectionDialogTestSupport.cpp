@@ -55,7 +55,10 @@ std::unique_ptr<VSelectRangeDialog> OpenDialog(CVQuarrinCtrl& control)
 {
     auto dialog = std::make_unique<VSelectRangeDialog>(control);
     dialog->show();
-    QApplication::processEvents();
+    // Keys and mnemonics reach the active window only; a real X server
+    // without a window manager activates it only on request.
+    dialog->activateWindow();
+    QTest::qWaitForWindowActive(dialog.get());
     return dialog;
 }
 
@@ -161,6 +164,13 @@ void PickFieldInNextPicker(const std::u16string& name)
         }
         ClickButton(Button(picker, ids::kOk));
     });
+}
+
+bool ProcessEventsUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 100 && !done(); ++i)
+        QTest::qWait(20);
+    return done();
 }
 
 std::vector<std::u16string> TabLabels(const VSelectRangeDialog& dialog)

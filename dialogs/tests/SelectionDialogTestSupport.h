@@ -46,7 +46,7 @@ private:
     CVQuarrinCtrl* m_control;
 };
 
-// A selection dialog over the control, shown (so initialised) at once.
+// A selection dialog over the control, shown (so initialised) and active.
 std::unique_ptr<VSelectRangeDialog> OpenDialog(CVQuarrinCtrl& control);
 
 template <class T>
@@ -108,6 +108,10 @@ void AnswerNextModal(std::function<void(T&)> answer)
 // Answers the next Fields picker with the field of this name (OK), or with
 // Cancel when name is empty.
 void PickFieldInNextPicker(const std::u16string& name);
+
+// Runs the event loop until done() holds (true) or two seconds have passed
+// (false): a button pressed by its mnemonic clicks a moment later.
+bool ProcessEventsUntil(const std::function<bool()>& done);
 
 // The labels of the strip's tabs, in order.
 std::vector<std::u16string> TabLabels(const VSelectRangeDialog& dialog);

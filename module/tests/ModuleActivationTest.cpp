@@ -142,6 +142,24 @@ TEST_F(ModuleActivation, AControlCreatedByProgIdWorks)
     EXPECT_EQ(text.ToU16String(), u"Country = \"USA\"");
 }
 
+// The module brings its selection dialog: Show reaches it (here it finds no
+// display, as the platform named cannot exist) instead of answering E_NOTIMPL.
+TEST_F(ModuleActivation, ShowRunsTheModulesSelectionDialog)
+{
+    ComPtr<IDualVQuarrin> control = CreateControl();
+    ASSERT_TRUE(control);
+    const char* platform = getenv("QT_QPA_PLATFORM");
+    const std::string saved = platform ? platform : "";
+    setenv("QT_QPA_PLATFORM", "nosuchplatform", 1);
+    LONG accepted = -1;
+    const HRESULT shown = control->Show(&accepted);
+    if (platform)
+        setenv("QT_QPA_PLATFORM", saved.c_str(), 1);
+    else
+        unsetenv("QT_QPA_PLATFORM");
+    EXPECT_EQ(static_cast<ULONG>(shown), 0x80040200u);  // no display available
+}
+
 TEST_F(ModuleActivation, TheControlAndItsPageAreCreatedByClassIdentifier)
 {
     ComPtr<IDispatch> control;
