@@ -55,7 +55,7 @@ std::u16string CIDBFieldDef::Name() const
 
 void CIDBFieldDef::SetName(std::u16string_view name)
 {
-    FieldDefinition& field = Record();
+    FieldDefinition& field = RecordToChange();
     field.SetName(std::u16string(name.substr(0, name.find(u'\0'))));
 }
 
@@ -66,7 +66,7 @@ std::int32_t CIDBFieldDef::PublicType() const
 
 void CIDBFieldDef::SetPublicType(std::int32_t type)
 {
-    Record().SetType(InternalTypeFromPublic(type));
+    RecordToChange().SetType(InternalTypeFromPublic(type));
 }
 
 std::int32_t CIDBFieldDef::Size() const
@@ -76,7 +76,7 @@ std::int32_t CIDBFieldDef::Size() const
 
 void CIDBFieldDef::SetSize(std::int32_t size)
 {
-    Record().SetSizeInBytes(size);
+    RecordToChange().SetSizeInBytes(size);
 }
 
 std::int32_t CIDBFieldDef::ValueCount() const
@@ -95,7 +95,7 @@ OwnedVariant CIDBFieldDef::Value(std::int32_t index) const
 
 std::int32_t CIDBFieldDef::AppendValue(const VARIANT& value)
 {
-    FieldDefinition& field = Record();
+    FieldDefinition& field = RecordToChange();
     std::optional<BrowseValueBlock> block = BlockFromVariant(field.Type(), field.SizeInBytes(), value);
     if (!block)
         return -1;

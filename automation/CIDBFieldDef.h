@@ -35,7 +35,8 @@ public:
     HRESULT AddValue(VARIANT value, LONG* index) override;
 
     // The operations behind both ways of calling; each raises
-    // kObjectNoLongerValid once the record is gone.
+    // kObjectNoLongerValid once the record is gone, and the changing ones
+    // kDialogRunning while the control's Show runs.
     std::u16string Name() const;
     void SetName(std::u16string_view name);  // ends at the first zero unit
     std::int32_t PublicType() const;

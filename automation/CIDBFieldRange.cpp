@@ -94,7 +94,7 @@ std::int32_t CIDBFieldRange::PublicOperation() const
 
 void CIDBFieldRange::SetPublicOperation(std::int32_t operation)
 {
-    Record().SetOperation(OperationFromPublic(operation));
+    RecordToChange().SetOperation(OperationFromPublic(operation));
 }
 
 std::int16_t CIDBFieldRange::SelectWithinRangeFlag() const
@@ -104,7 +104,7 @@ std::int16_t CIDBFieldRange::SelectWithinRangeFlag() const
 
 void CIDBFieldRange::SetSelectWithinRangeFlag(std::int16_t value)
 {
-    Record().SetSelectWithinRange(value);
+    RecordToChange().SetSelectWithinRange(value);
 }
 
 std::int16_t CIDBFieldRange::InclusiveFlag() const
@@ -114,7 +114,7 @@ std::int16_t CIDBFieldRange::InclusiveFlag() const
 
 void CIDBFieldRange::SetInclusiveFlag(std::int16_t value)
 {
-    Record().SetInclusive(value);
+    RecordToChange().SetInclusive(value);
 }
 
 CIDBFieldDef* CIDBFieldRange::NewFieldObject() const
@@ -135,7 +135,7 @@ std::u16string CIDBFieldRange::ValueText(std::int32_t index) const
 
 std::int32_t CIDBFieldRange::AppendValue(const VARIANT& value)
 {
-    FieldRange& range = Record();
+    FieldRange& range = RecordToChange();
     if (range.Field() == nullptr)
         return -1;
     const std::optional<std::u16string_view> text = TextOfVariant(value);
@@ -146,7 +146,7 @@ std::int32_t CIDBFieldRange::AppendValue(const VARIANT& value)
 
 void CIDBFieldRange::DeleteValue(std::int32_t index)
 {
-    Record().DeleteValueAt(index);
+    RecordToChange().DeleteValueAt(index);
 }
 
 std::u16string CIDBFieldRange::FieldName() const
@@ -157,7 +157,7 @@ std::u16string CIDBFieldRange::FieldName() const
 
 CIDBFieldDef* CIDBFieldRange::AssignFieldByName(std::u16string_view name)
 {
-    FieldRange& range = Record();
+    FieldRange& range = RecordToChange();
     FieldDefinition* found = Control().Fields().FindByName(name.substr(0, name.find(u'\0')));
     if (found == nullptr)
         return nullptr;

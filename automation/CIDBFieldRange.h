@@ -39,7 +39,8 @@ public:
     HRESULT SetRangeFieldByName(BSTR name, IDualIDBFieldDef** field) override;
 
     // The operations behind both ways of calling; each raises
-    // kObjectNoLongerValid once the range is gone.
+    // kObjectNoLongerValid once the range is gone, and the changing ones
+    // kDialogRunning while the control's Show runs.
     std::int32_t PublicOperation() const;
     void SetPublicOperation(std::int32_t operation);
     std::int16_t SelectWithinRangeFlag() const;

@@ -19,6 +19,7 @@
 #include "resources/ResourceAccess.h"
 #include "resources/ResourceIds.h"
 
+#include <QScopedValueRollback>
 #include <QString>
 
 namespace movrel {
@@ -82,7 +83,7 @@ const typelib::DispatchTable<CVQuarrinCtrl>& DispatchMembers()
              [](Control& c, DispatchCall& call) { call.ReturnDispatch(c.NewFieldObject(call.Int32(0))); }},
             {u"GetRangeCount", InvokeKind::Method,
              [](Control& c, DispatchCall& call) { call.ReturnInt32(c.RangeCount()); }},
-            {u"AddRange", InvokeKind::Method, [](Control& c, DispatchCall&) { c.AppendNewRange(); }},
+            {u"AddRange", InvokeKind::Method, [](Control& c, DispatchCall&) { c.AppendRange(); }},
             {u"ClearRanges", InvokeKind::Method, [](Control& c, DispatchCall&) { c.DestroyAllRanges(); }},
             {u"GetRange", InvokeKind::Method,
              [](Control& c, DispatchCall& call) { call.ReturnDispatch(c.NewRangeObject(call.Int32(0))); }},
@@ -180,6 +181,8 @@ HRESULT CVQuarrinCtrl::Invoke(DISPID member, REFIID iid, LCID locale, WORD flags
 
 bool CVQuarrinCtrl::RunSelectionDialog()
 {
+    if (m_bDialogRunning)
+        RaiseDialogRunning(kDialogRunningAlreadyText);
     const DialogRunner runner = CurrentDialogRunner();
     if (!runner)
         RaiseDialogUnavailable();
@@ -188,7 +191,21 @@ bool CVQuarrinCtrl::RunSelectionDialog()
         caption = resources::LoadString(resources::StringId::kSearchModeCaption);
     // The dialog's modal loop may let the host drop its last reference.
     ComPtr<CVQuarrinCtrl> keepAlive(this);
+    // Set for the dialog's whole run, and cleared however it ends (before
+    // keepAlive lets the control go).
+    const QScopedValueRollback<bool> running(m_bDialogRunning, true);
     return runner(*this, caption);
+}
+
+void CVQuarrinCtrl::RefuseChangeWhileShown() const
+{
+    if (m_bDialogRunning)
+        RaiseDialogRunning();
+}
+
+void RefuseChangeWhileShown(const CVQuarrinCtrl& control)
+{
+    control.RefuseChangeWhileShown();
 }
 
 std::u16string CVQuarrinCtrl::SelectionText(std::int32_t useSqlFormat) const
@@ -198,6 +215,7 @@ std::u16string CVQuarrinCtrl::SelectionText(std::int32_t useSqlFormat) const
 
 void CVQuarrinCtrl::AppendField()
 {
+    RefuseChangeWhileShown();
     auto field = std::make_unique<ControlField>();
     m_fields.Add(field.get());
     field.release();
@@ -205,6 +223,7 @@ void CVQuarrinCtrl::AppendField()
 
 void CVQuarrinCtrl::DestroyAllFields()
 {
+    RefuseChangeWhileShown();
     // No range may keep pointing at a record that is about to go.
     m_ranges.ForgetAllFields();
     m_fields.DeleteAll();
@@ -243,8 +262,15 @@ FieldRange* CVQuarrinCtrl::AppendNewRange()
     return range.release();
 }
 
+void CVQuarrinCtrl::AppendRange()
+{
+    RefuseChangeWhileShown();
+    AppendNewRange();
+}
+
 void CVQuarrinCtrl::DestroyAllRanges()
 {
+    RefuseChangeWhileShown();
     m_ranges.DeleteAll();
 }
 
@@ -308,7 +334,7 @@ HRESULT CVQuarrinCtrl::GetRangeCount(LONG* count)
 
 HRESULT CVQuarrinCtrl::AddRange()
 {
-    return CallDual(IID_IDualVQuarrin, [&] { AppendNewRange(); });
+    return CallDual(IID_IDualVQuarrin, [&] { AppendRange(); });
 }
 
 HRESULT CVQuarrinCtrl::ClearRanges()

@@ -91,8 +91,10 @@ public:
     HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) override;
     HRESULT GetResourceString(LONG id, BSTR* text) override;
 
-    // The operations behind both ways of calling. They raise their failures
-    // as exceptions (see DualFailure.h).
+    // The operations behind both ways of calling, for the host. They raise
+    // their failures as exceptions (see DualFailure.h). While Show runs, the
+    // ones that change the lists, and Show itself, raise kDialogRunning: the
+    // dialog works on the lists, and the host must not pull them from under it.
     bool RunSelectionDialog();
     std::u16string SelectionText(std::int32_t useSqlFormat) const;
     std::int32_t FieldCount() const { return m_fields.GetSize(); }
@@ -103,13 +105,18 @@ public:
     CIDBFieldDef* NewFieldObject(std::int32_t index);
     CIDBFieldRange* NewRangeObject(std::int32_t index);
     std::int32_t RangeCount() const { return m_ranges.GetSize(); }
-    FieldRange* AppendNewRange();
+    void AppendRange();
     void DestroyAllRanges();
 
-    // For the selection dialog, which edits the ranges in place. Every range
-    // in the list must come from AppendNewRange, and a range leaves it only
-    // through DestroyRange (or DestroyAllRanges), so that the objects that
-    // show it learn that it is gone.
+    // Raises kDialogRunning while Show runs. Every change the host asks for,
+    // also through a field or range object, passes here first.
+    void RefuseChangeWhileShown() const;
+
+    // For the selection dialog, which edits the ranges in place, and works
+    // while it runs. Every range in the list must come from AppendNewRange,
+    // and a range leaves it only through DestroyRange (or the host's
+    // DestroyAllRanges), so that the objects that show it learn that it is gone.
+    FieldRange* AppendNewRange();
     const FieldDefinitionList& Fields() const { return m_fields; }
     RangeInfo& Ranges() { return m_ranges; }
     const RangeInfo& Ranges() const { return m_ranges; }
@@ -135,6 +142,7 @@ private:
     DWORD m_dwSafetyOptions = 0;
     locale::ControlLanguage m_language;  // m_langId and m_szResourceDir
     std::int32_t m_nSearchMode = 0;
+    bool m_bDialogRunning = false;
     com::ComPtr<IUnknown> m_clientSite;  // the host's, until it takes it back
 };
 

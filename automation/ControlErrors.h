@@ -16,9 +16,20 @@ inline constexpr char16_t kObjectNoLongerValidText[] =
 
 // kObjectNoLongerValid.
 [[noreturn]] void RaiseObjectNoLongerValid();
+// A call that would change the fields or ranges (or a second Show) while the
+// control's selection dialog runs: the dialog works on those lists, so they
+// hold still until Show returns.
+inline constexpr HRESULT kDialogRunning = E_ILLEGAL_METHOD_CALL;
+inline constexpr char16_t kDialogRunningText[] =
+    u"The selection dialog is running: fields and ranges cannot be changed until Show returns.";
+inline constexpr char16_t kDialogRunningAlreadyText[] = u"The selection dialog is running already.";
+
 // CTL_E_OUTOFMEMORY with the standard text: a field or range object could
 // not be made.
 [[noreturn]] void RaiseControlOutOfMemory();
+// kDialogRunning, for a change (kDialogRunningText) or for a second Show
+// (kDialogRunningAlreadyText).
+[[noreturn]] void RaiseDialogRunning(const char16_t* description = kDialogRunningText);
 // E_NOTIMPL: no selection dialog is available in this build.
 [[noreturn]] void RaiseDialogUnavailable();
 

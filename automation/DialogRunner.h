@@ -16,7 +16,9 @@ class CVQuarrinCtrl;
 // is its parent; the dialog edits control.Ranges() in place (deleting a
 // range only through control.DestroyRange) and reads control.Fields().
 // caption replaces the template's caption when given (search mode). True
-// when the user closed the dialog with OK.
+// when the user closed the dialog with OK. While it runs, the host's calls
+// that would change the fields or ranges fail (CVQuarrinCtrl::
+// RefuseChangeWhileShown); the dialog's own calls above do not.
 using DialogRunner = std::function<bool(CVQuarrinCtrl& control, const std::optional<std::u16string>& caption)>;
 
 // Makes runner the one Show uses (an empty one removes it). Safe from any

@@ -21,6 +21,9 @@ namespace movrel {
 
 class CVQuarrinCtrl;
 
+// control.RefuseChangeWhileShown(), for views that see only the declaration.
+void RefuseChangeWhileShown(const CVQuarrinCtrl& control);
+
 namespace typelib {
 template <class Object>
 class DispatchTable;
@@ -103,6 +106,14 @@ protected:
         if (record == nullptr)
             RaiseObjectNoLongerValid();
         return *record;
+    }
+    // The record for a change: also raises kDialogRunning while the
+    // control's Show runs, since the dialog works on the records.
+    RecordType& RecordToChange() const
+    {
+        RecordType& record = Record();
+        RefuseChangeWhileShown(*m_control.Get());
+        return record;
     }
     CVQuarrinCtrl& Control() const { return *m_control.Get(); }
 

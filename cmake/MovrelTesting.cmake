@@ -33,8 +33,16 @@ function(movrel_add_gtest)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${_main})
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "${MOVREL_TEST_ENV}")
+    NO_PRETTY_VALUES)
+  # The environment is set by a script of our own that ctest runs after the
+  # discovery's: given to gtest_discover_tests as a property, the list would
+  # be flattened and every variable after the first taken for a property name.
+  set(_environment_script ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_environment.cmake)
+  file(WRITE ${_environment_script}
+    "if(${T_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${MOVREL_TEST_ENV}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_environment_script})
 endfunction()
 
 function(movrel_add_benchmark)

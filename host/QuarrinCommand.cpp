@@ -4,12 +4,16 @@
 #include "host/ComponentActivation.h"
 #include "host/ControlAccess.h"
 #include "host/ControlReport.h"
+#include "host/DialogScreenshots.h"
+#include "host/DisplayCheck.h"
 #include "host/HostErrors.h"
 #include "host/LanguageReport.h"
 #include "host/Scenario.h"
 #include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdlib>
@@ -22,17 +26,28 @@ namespace movrel::host {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: quarrin [--no-dialog] [--late-bound] [--locale-id N] [--show-language] SCENARIO.json\n"
+    "Usage: quarrin [--no-dialog | --screenshot FILE | --screenshot-fields FILE | --screenshot-browse FILE]\n"
+    "               [--late-bound] [--locale-id N] [--show-language] SCENARIO.json\n"
     "       quarrin [--late-bound] [--locale-id N] --show-language\n"
     "       quarrin --help\n"
     "\n"
     "Creates the VQuarrin control through activation by its ProgID (registering the\n"
     "component first when it is not registered), describes the scenario's fields and\n"
-    "conditions to it, runs the selection dialog and prints the selection text with\n"
-    "the conditions and fields read back, as one JSON object:\n"
+    "conditions to it, runs the selection dialog and, once it is closed with OK or\n"
+    "Cancel, prints the selection text with the conditions and fields read back, as\n"
+    "one JSON object:\n"
     "  {\"formula\": ..., \"sql\": ..., \"accepted\": true|false|null, \"ranges\": [...], \"fields\": [...]}\n"
     "\n"
     "  --no-dialog   do not show the dialog (\"accepted\" is null)\n"
+    "  --screenshot FILE\n"
+    "                render the dialog as it opens into the PNG file FILE, then\n"
+    "                cancel it (\"accepted\" is false); without a display on Qt's\n"
+    "                offscreen platform\n"
+    "  --screenshot-fields FILE\n"
+    "                the same for the Fields picker (opened with \"New...\")\n"
+    "  --screenshot-browse FILE\n"
+    "                the same for the Browse Data window of the first condition's\n"
+    "                field; the three may be combined\n"
     "  --late-bound  make every call through IDispatch (GetIDsOfNames and Invoke)\n"
     "                instead of the dual interfaces' vtables\n"
     "  --locale-id N give the control a site whose ambient LocaleID is N (decimal or\n"
@@ -55,8 +70,11 @@ constexpr char kUsage[] =
     "YYYY-MM-DDTHH:MM:SS, as the field's type takes them; range values are strings.\n"
     "A scenario holds at most 256 MiB.\n"
     "\n"
+    "The dialog opens on the display of DISPLAY (X11) or WAYLAND_DISPLAY, or on the\n"
+    "platform QT_QPA_PLATFORM names.\n"
     "The registry is $MOVREL_REGISTRY when set, else ~/.local/share/movrel/registry.json.\n"
-    "Exit status: 0 done, 1 the component failed, 2 bad usage or a bad scenario.\n";
+    "Exit status: 0 done, 1 the component failed, 2 bad usage or a bad scenario,\n"
+    "3 no display for the dialog.\n";
 
 struct Options {
     bool help = false;
@@ -65,6 +83,7 @@ struct Options {
     bool showLanguage = false;
     std::optional<ULONG> localeId;
     std::optional<std::string> scenarioFile;
+    ScreenshotFiles screenshots;
 };
 
 // A locale identifier: decimal, or hexadecimal after 0x, within 32 bits.
@@ -79,6 +98,29 @@ ULONG ParseLocaleId(const std::string& text)
     if (!plain || errno == ERANGE || value > 0xFFFFFFFFull)
         throw InputError("--locale-id takes a number from 0 to 0xFFFFFFFF (got " + text + ")");
     return static_cast<ULONG>(value);
+}
+
+// The file that a screenshot option names, or null for another argument.
+QString* ScreenshotFileOf(ScreenshotFiles& files, const std::string& option)
+{
+    if (option == "--screenshot")
+        return &files.selection;
+    if (option == "--screenshot-fields")
+        return &files.fields;
+    if (option == "--screenshot-browse")
+        return &files.browse;
+    return nullptr;
+}
+
+// A picture's file, checked before anything is shown: its directory exists.
+QString ScreenshotFile(const std::string& option, const std::string& name)
+{
+    const QFileInfo file(QString::fromStdString(name));
+    if (name.empty() || file.isDir())
+        throw InputError(option + " needs the name of a PNG file (got \"" + name + "\")");
+    if (!file.absoluteDir().exists())
+        throw InputError(option + ": the directory of " + name + " does not exist");
+    return file.absoluteFilePath();
 }
 
 Options ParseOptions(int argc, char** argv)
@@ -98,6 +140,10 @@ Options ParseOptions(int argc, char** argv)
             if (i + 1 == argc)
                 throw InputError("--locale-id needs a number (see quarrin --help)");
             options.localeId = ParseLocaleId(argv[++i]);
+        } else if (QString* file = ScreenshotFileOf(options.screenshots, argument)) {
+            if (i + 1 == argc)
+                throw InputError(argument + " needs a file name (see quarrin --help)");
+            *file = ScreenshotFile(argument, argv[++i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
             throw InputError("unknown option " + argument + " (see quarrin --help)");
         } else if (options.scenarioFile) {
@@ -108,20 +154,56 @@ Options ParseOptions(int argc, char** argv)
     }
     if (!options.help && !options.scenarioFile && !options.showLanguage)
         throw InputError("no scenario given (see quarrin --help)");
+    if (options.screenshots.Any() && !options.scenarioFile)
+        throw InputError("a screenshot needs a scenario whose dialog it shows (see quarrin --help)");
+    if (options.screenshots.Any() && !options.showDialog)
+        throw InputError("a screenshot shows the dialog: it cannot go with --no-dialog");
     // Without a scenario there is nothing to edit.
     if (!options.scenarioFile)
         options.showDialog = false;
     return options;
 }
 
-bool HasDisplay()
+// Whether Qt's platform (the first of the list, which always works when it
+// is one of these) shows windows to nobody.
+bool ShowsNoWindow(const std::string& platforms)
 {
-    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return true;
+    const QString name = QString::fromStdString(platforms)
+                             .section(QLatin1Char(';'), 0, 0)
+                             .section(QLatin1Char(':'), 0, 0)
+                             .trimmed()
+                             .toLower();
+    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
+}
+
+// Chooses the Qt platform before the QApplication is made, since Qt ends the
+// process when it cannot open the one it tries. Without the dialog no display
+// is needed; a screenshot without a display is taken offscreen; a dialog for
+// a person needs a display that answers.
+void ChoosePlatform(const Options& options)
+{
+    const DisplayEnvironment environment = DisplayEnvironment::OfThisProcess();
+    if (!options.showDialog) {
+        if (environment.platform.empty())
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return;
     }
-    return false;
+    const DisplayChoice choice = ChooseDisplay(environment);
+    if (choice.usable) {
+        if (!choice.platform.empty())
+            ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+        if (!options.screenshots.Any() && ShowsNoWindow(environment.platform))
+            throw NoDisplayError("QT_QPA_PLATFORM=" + environment.platform +
+                                 " shows the dialog to nobody, so nobody could close it; run with --no-dialog or "
+                                 "--screenshot FILE");
+        return;
+    }
+    if (options.screenshots.Any()) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        return;
+    }
+    throw NoDisplayError("no display for the dialog: " + choice.problem +
+                         "; run with --no-dialog, or --screenshot FILE to render it offscreen");
 }
 
 std::optional<Scenario> ReadScenario(const std::optional<std::string>& file)
@@ -139,16 +221,25 @@ std::optional<Scenario> ReadScenario(const std::optional<std::string>& file)
     }
 }
 
+bool ShowDialog(ControlAccess& control, const ScreenshotFiles& files)
+{
+    if (!files.Any())
+        return control.Show();
+    // Watching from before Show: the dialog's modal loop runs its timer.
+    DialogScreenshots screenshots(files);
+    screenshots.Start();
+    const bool accepted = control.Show();
+    screenshots.Finish();
+    return accepted;
+}
+
 int Run(const Options& options, int argc, char** argv)
 {
     const std::optional<Scenario> scenario = ReadScenario(options.scenarioFile);
 
-    // Without the dialog nothing is shown, so no display is needed.
-    if (!options.showDialog && !std::getenv("QT_QPA_PLATFORM"))
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (options.showDialog && !HasDisplay())
-        throw ComponentError("no display for the dialog (set DISPLAY or WAYLAND_DISPLAY), or run with --no-dialog");
+    ChoosePlatform(options);
     const ui::PrivateRuntimeDirectory runtime;
+    // Made before Show, so that the component's dialog runs in it.
     QApplication application(argc, argv);
 
     const IID& iid = options.lateBound ? LateBoundInterface() : EarlyBoundInterface();
@@ -165,7 +256,7 @@ int Run(const Options& options, int argc, char** argv)
         FillControl(*control, *scenario);
         std::optional<bool> accepted;
         if (options.showDialog)
-            accepted = control->Show();
+            accepted = ShowDialog(*control, options.screenshots);
         ControlReport read = ReadControl(*control, accepted);
         if (options.showLanguage)
             read.language = ReadLanguage(created.Get());
@@ -197,6 +288,9 @@ int RunQuarrin(int argc, char** argv)
     } catch (const ComponentError& error) {
         std::cerr << "quarrin: " << error.what() << "\n";
         return kExitComponentFailure;
+    } catch (const NoDisplayError& error) {
+        std::cerr << "quarrin: " << error.what() << "\n";
+        return kExitNoDisplay;
     } catch (const std::bad_alloc&) {
         std::cerr << "quarrin: out of memory\n";
         return kExitComponentFailure;

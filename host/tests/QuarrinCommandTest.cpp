@@ -10,9 +10,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include <string>
@@ -36,6 +39,12 @@ class QuarrinCommand : public ::testing::Test {
 protected:
     Outcome Quarrin(const QStringList& arguments, const QByteArray& input = {})
     {
+        return Run(QStringLiteral(QUARRIN_PROGRAM), arguments, input);
+    }
+
+    // program in the test's environment.
+    Outcome Run(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+    {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("MOVREL_REGISTRY"), QString::fromStdString(registry.Path()));
@@ -45,7 +54,7 @@ protected:
         for (const QString& name : removedVariables)
             environment.remove(name);
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(QUARRIN_PROGRAM), arguments);
+        process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
         if (!input.isEmpty())
             process.write(input);
@@ -253,6 +262,11 @@ TEST_F(QuarrinCommand, BadUsageExitsWithStatusTwo)
         {{"--show-language", "--locale-id", "0x100000000"}, "(got 0x100000000)"},
         {{"--show-language", "--locale-id", "4294967296"}, "(got 4294967296)"},
         {{"--locale-id", "0x0407"}, "no scenario given"},
+        {{kExample, "--screenshot"}, "--screenshot needs a file name"},
+        {{kExample, "--screenshot-browse", ""}, "--screenshot-browse needs the name of a PNG file (got \"\")"},
+        {{kExample, "--screenshot-fields", missing + "/picture.png"}, "the directory of " + missing + "/picture.png"},
+        {{"--no-dialog", "--screenshot", "picture.png", kExample}, "it cannot go with --no-dialog"},
+        {{"--show-language", "--screenshot", "picture.png"}, "a screenshot needs a scenario"},
     };
     for (const auto& bad : cases) {
         const Outcome run = Quarrin(bad.arguments);
@@ -270,16 +284,120 @@ TEST_F(QuarrinCommand, HelpDescribesTheCommand)
     EXPECT_TRUE(run.out.contains(QStringLiteral("--no-dialog")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("--show-language")));
     EXPECT_TRUE(run.out.contains(QStringLiteral("--locale-id N")));
+    for (const char* option : {"--screenshot FILE", "--screenshot-fields FILE", "--screenshot-browse FILE"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
+    EXPECT_TRUE(run.out.contains(QStringLiteral("3 no display for the dialog")));
 }
 
-TEST_F(QuarrinCommand, TheDialogNeedsADisplay)
+TEST_F(QuarrinCommand, WithoutADisplayTheDialogIsRefusedWithStatusThree)
 {
-    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
-                        QStringLiteral("WAYLAND_DISPLAY")};
-    const Outcome run = Quarrin({kExample});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.err.contains(QStringLiteral("no display for the dialog"))) << run.err.toStdString();
-    EXPECT_EQ(run.out, QString());
+    const struct {
+        QMap<QString, QString> given;
+        QString message;
+    } cases[] = {
+        {{}, "no display for the dialog: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        // A display that was there once: Qt would abort the program.
+        {{{"DISPLAY", ":9713"}},
+         "no display for the dialog: DISPLAY=:9713: no X server answers at /tmp/.X11-unix/X9713"},
+        {{{"QT_QPA_PLATFORM", "xcb"}}, "no display for the dialog: DISPLAY is not set"},
+        {{{"QT_QPA_PLATFORM", "offscreen"}}, "QT_QPA_PLATFORM=offscreen shows the dialog to nobody"},
+    };
+    for (const auto& without : cases) {
+        removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"),
+                            QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("XDG_SESSION_TYPE")};
+        variables = without.given;
+        for (const QString& name : without.given.keys())
+            removedVariables.removeAll(name);
+        const Outcome run = Quarrin({kExample});
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("quarrin: ") + without.message)) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << "one line";
+        EXPECT_EQ(run.out, QString());
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(registry.Path()))) << "refused before the component is used";
+}
+
+// A picture of a window: a PNG of a dialog's size with something drawn in it.
+void ExpectPicture(const QString& file, const std::string& label)
+{
+    const QImage picture(file);
+    ASSERT_FALSE(picture.isNull()) << label << ": no PNG at " << file.toStdString();
+    EXPECT_GE(picture.width(), 150) << label;
+    EXPECT_GE(picture.height(), 100) << label;
+    EXPECT_LE(picture.width(), 1600) << label;
+    EXPECT_LE(picture.height(), 1200) << label;
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 3) {
+        for (int x = 0; x < picture.width(); x += 3)
+            colours.insert(picture.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 3) << label << ": the window's controls are drawn";
+}
+
+// The report of a cancelled dialog is the report without one, but for "accepted".
+void ExpectCancelledReport(const Outcome& run, QJsonObject untouched, const std::string& label)
+{
+    QJsonObject result = ParseOutput(run);
+    EXPECT_EQ(result.value("accepted"), QJsonValue(false)) << label;
+    result.remove(QStringLiteral("accepted"));
+    untouched.remove(QStringLiteral("accepted"));
+    EXPECT_EQ(result, untouched) << label << ": Cancel kept every condition as it was";
+}
+
+TEST_F(QuarrinCommand, ScreenshotsPictureEachWindowThenCancelOnBothPaths)
+{
+    const QJsonObject untouched = ParseOutput(Quarrin({QStringLiteral("--no-dialog"), kExample}));
+    const QString directory = QString::fromStdString(registry.Directory());
+    for (const QStringList& path : {QStringList{}, QStringList{QStringLiteral("--late-bound")}}) {
+        const std::string label = path.isEmpty() ? "early bound" : "late bound";
+        const QString selection = directory + QStringLiteral("/selection.png");
+        const QString fields = directory + QStringLiteral("/fields.png");
+        const QString browse = directory + QStringLiteral("/browse.png");
+        for (const QString& file : {selection, fields, browse})
+            QFile::remove(file);
+        const Outcome run = Quarrin(path + QStringList{"--screenshot", selection, "--screenshot-fields", fields,
+                                                       "--screenshot-browse", browse, kExample});
+        ASSERT_EQ(run.exitCode, 0) << label << ": " << run.err.toStdString();
+        ExpectCancelledReport(run, untouched, label);
+        ExpectPicture(selection, label + " selection dialog");
+        ExpectPicture(fields, label + " Fields picker");
+        ExpectPicture(browse, label + " Browse Data");
+        EXPECT_NE(QImage(selection).size(), QImage(fields).size()) << "three different windows";
+        EXPECT_NE(QImage(fields).size(), QImage(browse).size()) << "three different windows";
+    }
+}
+
+TEST_F(QuarrinCommand, AScreenshotWithoutADisplayIsTakenOffscreen)
+{
+    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                        QStringLiteral("XDG_SESSION_TYPE")};
+    const QJsonObject untouched = ParseOutput(Quarrin({QStringLiteral("--no-dialog"), kExample}));
+    const QString picture = QString::fromStdString(registry.Directory()) + QStringLiteral("/dialog.png");
+    for (const QString& display : {QString(), QStringLiteral(":9713")}) {
+        variables.insert(QStringLiteral("DISPLAY"), display);
+        QFile::remove(picture);
+        const Outcome run = Quarrin({QStringLiteral("--screenshot"), picture, kExample});
+        const std::string label = "DISPLAY=" + display.toStdString();
+        ASSERT_EQ(run.exitCode, 0) << label << ": " << run.err.toStdString();
+        ExpectCancelledReport(run, untouched, label);
+        ExpectPicture(picture, label);
+    }
+}
+
+TEST_F(QuarrinCommand, AScreenshotOnARealXServer)
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    if (xvfb.isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("DISPLAY"), QStringLiteral("WAYLAND_DISPLAY"),
+                        QStringLiteral("XDG_SESSION_TYPE")};
+    const QJsonObject untouched = ParseOutput(Quarrin({QStringLiteral("--no-dialog"), kExample}));
+    const QString picture = QString::fromStdString(registry.Directory()) + QStringLiteral("/x11.png");
+    const Outcome run = Run(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+                                   QStringLiteral(QUARRIN_PROGRAM), QStringLiteral("--screenshot"), picture, kExample});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ExpectCancelledReport(run, untouched, "X11");
+    ExpectPicture(picture, "X11");
 }
 
 TEST_F(QuarrinCommand, AnUnusableRegistryIsAComponentFailure)

@@ -47,6 +47,9 @@ inline constexpr HRESULT E_POINTER = movrel::com::HResultFromBits(0x80004003u);
 inline constexpr HRESULT E_ABORT = movrel::com::HResultFromBits(0x80004004u);
 inline constexpr HRESULT E_FAIL = movrel::com::HResultFromBits(0x80004005u);
 inline constexpr HRESULT E_UNEXPECTED = movrel::com::HResultFromBits(0x8000FFFFu);
+// "A method was called at an unexpected time": the object is in a state in
+// which it refuses the call, though the call itself is well formed.
+inline constexpr HRESULT E_ILLEGAL_METHOD_CALL = movrel::com::HResultFromBits(0x8000000Eu);
 inline constexpr HRESULT E_ACCESSDENIED = movrel::com::HResultFromBits(0x80070005u);
 inline constexpr HRESULT E_HANDLE = movrel::com::HResultFromBits(0x80070006u);
 inline constexpr HRESULT E_OUTOFMEMORY = movrel::com::HResultFromBits(0x8007000Eu);

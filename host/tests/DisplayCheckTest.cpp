@@ -1,0 +1,219 @@
+// The display check against servers of the test's own: listening and stale
+// local sockets, an abstract socket, a TCP port, and a plugin directory with
+// only the plugins a case names.
+#include "host/DisplayCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace movrel::host {
+namespace {
+
+// A stream socket that listens until destroyed (nothing accepts: the
+// backlog takes the check's connection).
+class Listener {
+public:
+    Listener() = default;
+    ~Listener() { Close(); }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+
+    bool ListenLocal(const std::string& path, bool abstract)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::size_t offset = abstract ? 1 : 0;
+        std::memcpy(address.sun_path + offset, path.data(), path.size());
+        const socklen_t length =
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
+        descriptor_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        return ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(descriptor_, 8) == 0;
+    }
+    // The first free port of 6000 + 50..99 on the loopback address; the
+    // display number, or -1.
+    int ListenX11Tcp()
+    {
+        for (int number = 50; number < 100; ++number) {
+            Close();
+            descriptor_ = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                ::listen(descriptor_, 8) == 0)
+                return number;
+        }
+        return -1;
+    }
+    void Close()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = -1;
+    }
+
+private:
+    int descriptor_ = -1;
+};
+
+struct Servers {
+    Servers()
+    {
+        const std::string root = directory.path().toStdString();
+        EXPECT_TRUE(QDir(directory.path()).mkpath("x11") && QDir(directory.path()).mkpath("run") &&
+                    QDir(directory.path()).mkpath("plugins"));
+        x11Directory = root + "/x11";
+        runtimeDirectory = root + "/run";
+        pluginDirectory = root + "/plugins";
+        EXPECT_TRUE(liveX.ListenLocal(x11Directory + "/X5", false));
+        // X6 was a server's: its socket file stays, nobody listens.
+        Listener gone;
+        EXPECT_TRUE(gone.ListenLocal(x11Directory + "/X6", false));
+        // X7 only in the abstract namespace, named after the directory.
+        EXPECT_TRUE(abstractX.ListenLocal(x11Directory + "/X7", true));
+        EXPECT_TRUE(wayland.ListenLocal(runtimeDirectory + "/wayland-test", false));
+        Listener staleWayland;
+        EXPECT_TRUE(staleWayland.ListenLocal(runtimeDirectory + "/wayland-stale", false));
+        tcpDisplay = tcpX.ListenX11Tcp();
+        EXPECT_GE(tcpDisplay, 0);
+        Listener closedTcp;
+        closedTcpDisplay = closedTcp.ListenX11Tcp();
+    }
+
+    QTemporaryDir directory;
+    std::string x11Directory;
+    std::string runtimeDirectory;
+    std::string pluginDirectory;
+    Listener liveX;
+    Listener abstractX;
+    Listener wayland;
+    Listener tcpX;
+    int tcpDisplay = -1;
+    int closedTcpDisplay = -1;  // its listener closed again
+};
+
+struct Case {
+    const char* name;
+    std::string platform;
+    std::string display;
+    std::string waylandDisplay;  // "@run/" is replaced by the runtime directory
+    std::vector<std::string> plugins;
+    bool usable;
+    std::string chosen;   // what QT_QPA_PLATFORM becomes
+    std::string problem;  // a part of it; "@x11/" stands for the socket directory
+};
+
+std::string Expand(std::string text, const Servers& servers)
+{
+    for (const auto& [marker, value] : {std::pair<std::string, std::string>{"@x11", servers.x11Directory},
+                                        {"@run", servers.runtimeDirectory},
+                                        {"@tcp", std::to_string(servers.tcpDisplay)},
+                                        {"@closed", std::to_string(servers.closedTcpDisplay)}}) {
+        for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker))
+            text.replace(at, marker.size(), value);
+    }
+    return text;
+}
+
+TEST(DisplayCheck, FindsThePlatformThatAnswers)
+{
+    Servers servers;
+    const std::vector<std::string> all = {"libqxcb.so", "libqoffscreen.so", "libqminimal.so", "libqwayland-generic.so"};
+    const std::vector<std::string> noWayland = {"libqxcb.so", "libqoffscreen.so"};
+    const Case cases[] = {
+        {"offscreen needs no display", "offscreen", "", "", all, true, "", ""},
+        {"minimal with its options", "minimal:enable_fonts", "", "", all, true, "", ""},
+        {"offscreen without its plugin",
+         "offscreen",
+         "",
+         "",
+         {"libqxcb.so"},
+         false,
+         "",
+         "the Qt platform plugin \"offscreen\" is not installed"},
+        {"nothing set", "", "", "", all, false, "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {"local X server", "", ":5", "", all, true, "xcb", ""},
+        {"local X server, screen and unix host", "", "unix:5.0", "", all, true, "xcb", ""},
+        {"X server in the abstract namespace", "", ":7", "", all, true, "xcb", ""},
+        {"stale X socket", "", ":6", "", all, false, "", "DISPLAY=:6: no X server answers at @x11/X6"},
+        {"no X socket at all", "", ":99", "", all, false, "", "no X server answers at @x11/X99"},
+        {"not a display name", "", "screen-one", "", all, false, "", "DISPLAY=screen-one is not an X display name"},
+        {"remote X server over TCP", "", "127.0.0.1:@tcp", "", all, true, "xcb", ""},
+        {"remote X server that does not answer", "", "127.0.0.1:@closed", "", all, false, "",
+         "no X server answers at 127.0.0.1 port"},
+        {"Wayland compositor", "", "", "wayland-test", all, true, "wayland", ""},
+        {"Wayland by absolute path", "", "", "@run/wayland-test", all, true, "wayland", ""},
+        {"stale Wayland socket, X answers", "", ":5", "wayland-stale", all, true, "xcb", ""},
+        {"Wayland without its plugin, stale X", "", ":6", "wayland-test", noWayland, false, "",
+         "the Qt platform plugin \"wayland\" is not installed; DISPLAY=:6: no X server answers"},
+        {"Wayland without its plugin, X answers", "", ":5", "wayland-test", noWayland, true, "xcb", ""},
+        {"given list, its second answers", "wayland;xcb", ":5", "", all, true, "", ""},
+        {"given xcb without DISPLAY", "xcb", "", "", all, false, "", "DISPLAY is not set"},
+        {"given list naming nothing", ";", "", "", all, false, "", "QT_QPA_PLATFORM=; names no platform"},
+    };
+    for (const Case& c : cases) {
+        DisplayEnvironment environment;
+        environment.platform = c.platform;
+        environment.x11Display = Expand(c.display, servers);
+        environment.waylandDisplay = Expand(c.waylandDisplay, servers);
+        environment.runtimeDirectory = servers.runtimeDirectory;
+        environment.x11SocketDirectory = servers.x11Directory;
+        const std::string plugins = servers.pluginDirectory + "/" + c.name;
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(plugins)));
+        for (const std::string& plugin : c.plugins)
+            QFile(QString::fromStdString(plugins + "/" + plugin)).open(QIODevice::WriteOnly);
+        environment.pluginDirectories = {servers.pluginDirectory + "/missing", plugins};
+
+        const DisplayChoice choice = ChooseDisplay(environment);
+        EXPECT_EQ(choice.usable, c.usable) << c.name << ": " << choice.problem;
+        EXPECT_EQ(choice.platform, c.chosen) << c.name;
+        if (c.problem.empty())
+            EXPECT_EQ(choice.problem, "") << c.name;
+        else
+            EXPECT_NE(choice.problem.find(Expand(c.problem, servers)), std::string::npos)
+                << c.name << ": " << choice.problem;
+    }
+}
+
+TEST(DisplayCheck, WaylandByNameNeedsTheRuntimeDirectory)
+{
+    QTemporaryDir plugins;
+    QFile(plugins.filePath("libqwayland-egl.so")).open(QIODevice::WriteOnly);
+    DisplayEnvironment environment;
+    environment.platform = "wayland-egl";
+    environment.pluginDirectories = {plugins.path().toStdString()};
+    for (const std::string name : {"", "wayland-1"}) {
+        environment.waylandDisplay = name;
+        const DisplayChoice choice = ChooseDisplay(environment);
+        EXPECT_FALSE(choice.usable);
+        // A client without WAYLAND_DISPLAY tries wayland-0.
+        const std::string expected = (name.empty() ? "wayland-0" : name) + ": XDG_RUNTIME_DIR is not set";
+        EXPECT_NE(choice.problem.find(expected), std::string::npos) << choice.problem;
+    }
+}
+
+TEST(DisplayCheck, ThisProcessLooksInQtsPluginDirectory)
+{
+    const DisplayEnvironment environment = DisplayEnvironment::OfThisProcess();
+    ASSERT_FALSE(environment.pluginDirectories.empty());
+    // The tests run on the offscreen platform, so its plugin is there.
+    EXPECT_TRUE(PlatformPluginInstalled(environment, "offscreen"));
+    EXPECT_FALSE(PlatformPluginInstalled(environment, "no-such-platform"));
+}
+
+}  // namespace
+}  // namespace movrel::host
