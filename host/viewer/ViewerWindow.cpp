@@ -1,0 +1,225 @@
+#include "host/viewer/ViewerWindow.h"
+
+#include "host/HostErrors.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlQueryModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace movrel::viewer {
+namespace {
+
+QString FromU16(const std::u16string& text)
+{
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), counter_(session.Database())
+{
+    setWindowTitle(QStringLiteral("%1 - %2").arg(session.Table(), session.Database().Location()));
+
+    selectAction_ = new QAction(tr("Select Records..."), this);
+    selectAction_->setObjectName(QStringLiteral("selectRecords"));
+    selectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    selectAction_->setToolTip(tr("Choose the conditions the records meet (Ctrl+R)"));
+    connect(selectAction_, &QAction::triggered, this, &ViewerWindow::SelectRecords);
+
+    copyFormulaAction_ = new QAction(tr("Copy Formula"), this);
+    copyFormulaAction_->setObjectName(QStringLiteral("copyFormula"));
+    connect(copyFormulaAction_, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(FromU16(formula_)); });
+    copyWhereAction_ = new QAction(tr("Copy SQL WHERE"), this);
+    copyWhereAction_->setObjectName(QStringLiteral("copyWhere"));
+    connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
+
+    QToolBar* toolBar = addToolBar(tr("Records"));
+    toolBar->setObjectName(QStringLiteral("recordsToolBar"));
+    toolBar->setMovable(false);
+    toolBar->addAction(selectAction_);
+    toolBar->addSeparator();
+    toolBar->addAction(copyFormulaAction_);
+    toolBar->addAction(copyWhereAction_);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    selectionLine_ = new QLabel(central);
+    selectionLine_->setObjectName(QStringLiteral("selectionText"));
+    selectionLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selectionLine_->setWordWrap(true);
+    records_ = new QTableView(central);
+    records_->setObjectName(QStringLiteral("records"));
+    records_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    records_->verticalHeader()->setDefaultSectionSize(records_->fontMetrics().height() + 6);
+    model_ = new QSqlQueryModel(this);
+    records_->setModel(model_);
+    layout->addWidget(selectionLine_);
+    layout->addWidget(records_);
+    setCentralWidget(central);
+
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("recordCount"));
+    busyBar_ = new QProgressBar(this);
+    busyBar_->setObjectName(QStringLiteral("busy"));
+    busyBar_->setRange(0, 0);  // no steps to show: it only moves
+    busyBar_->setMaximumWidth(120);
+    cancelButton_ = new QPushButton(tr("Cancel"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelCount"));
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { counter_.Cancel(); });
+    statusBar()->addWidget(countLabel_, 1);
+    statusBar()->addPermanentWidget(busyBar_);
+    statusBar()->addPermanentWidget(cancelButton_);
+    SetBusy(false);
+    connect(&counter_, &RecordCounter::finished, this, &ViewerWindow::CountFinished);
+
+    SetConditions({});
+}
+
+ViewerWindow::~ViewerWindow() = default;
+
+QString ViewerWindow::SelectionText() const
+{
+    return FromU16(formula_);
+}
+
+bool ViewerWindow::SetConditions(const std::vector<host::ScenarioRange>& ranges)
+{
+    try {
+        std::unique_ptr<host::ControlAccess> control = session_.NewControl(ranges);
+        return Apply(host::ReadControl(*control, std::nullopt));
+    } catch (const std::exception& error) {
+        Warn(tr("Conditions not applied"), QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+void ViewerWindow::SelectRecords()
+{
+    try {
+        std::unique_ptr<host::ControlAccess> control = session_.NewControl(conditions_);
+        if (!control->Show())
+            return;  // Cancel leaves the conditions in force
+        Apply(host::ReadControl(*control, true));
+    } catch (const std::exception& error) {
+        Warn(tr("Select Records"), QString::fromStdString(error.what()));
+    }
+}
+
+bool ViewerWindow::Apply(const host::ControlReport& report)
+{
+    SqlFilter filter;
+    try {
+        filter = session_.Filter(report);
+    } catch (const FilterError& error) {
+        // The previous filter stays.
+        Warn(tr("Conditions not applied"), QString::fromStdString(error.what()));
+        return false;
+    }
+    conditions_ = RangesOf(report);
+    formula_ = report.formula;
+    filter_ = filter;
+    selectionLine_->setText(formula_.empty() ? tr("All records") : FromU16(formula_));
+    ShowRows();
+    StartCount();
+    return true;
+}
+
+void ViewerWindow::ShowRows()
+{
+    QSqlQuery query(session_.Database().Connection());
+    query.prepare(RowsSql(session_.Database().Dialect(), session_.Table(), filter_));
+    for (const QVariant& parameter : filter_.parameters)
+        query.addBindValue(parameter);
+    if (!query.exec()) {
+        Warn(tr("Records"), query.lastError().text());
+        return;
+    }
+    // The model fetches the rows a screen at a time as the view needs them.
+    model_->setQuery(std::move(query));
+}
+
+void ViewerWindow::StartCount()
+{
+    matches_.reset();
+    countCancelled_ = false;
+    if (counter_.Running()) {
+        recount_ = true;
+        counter_.Cancel();
+        return;
+    }
+    counter_.Start(session_.Table(), filter_, !total_.has_value());
+    SetBusy(true);
+    ShowCount();
+}
+
+void ViewerWindow::CountFinished(const CountResult& result)
+{
+    if (recount_) {
+        recount_ = false;
+        counter_.Start(session_.Table(), filter_, !total_.has_value());
+        return;
+    }
+    SetBusy(false);
+    if (result.total)
+        total_ = result.total;
+    if (result.cancelled)
+        countCancelled_ = true;
+    else if (!result.problem.isEmpty())
+        Warn(tr("Records"), result.problem);
+    else
+        matches_ = result.matches;
+    ShowCount();
+}
+
+void ViewerWindow::ShowCount()
+{
+    const QString total = total_ ? QString::number(*total_) : QStringLiteral("?");
+    if (matches_)
+        countLabel_->setText(tr("%1 of %2 records").arg(*matches_).arg(total));
+    else if (countCancelled_)
+        countLabel_->setText(tr("Count cancelled (of %1 records)").arg(total));
+    else
+        countLabel_->setText(tr("Counting records..."));
+}
+
+void ViewerWindow::SetBusy(bool busy)
+{
+    busyBar_->setVisible(busy);
+    cancelButton_->setVisible(busy);
+    if (busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else if (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+}
+
+void ViewerWindow::WaitUntilIdle()
+{
+    while (counter_.Running() || busyBar_->isVisibleTo(this))
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void ViewerWindow::Warn(const QString& title, const QString& message)
+{
+    statusBar()->showMessage(message, 10000);
+    auto* box = new QMessageBox(QMessageBox::Warning, title, message, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("viewerMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+}  // namespace movrel::viewer
