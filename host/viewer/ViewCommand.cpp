@@ -28,7 +28,7 @@ constexpr char kUsage[] =
     "selection dialog over its columns and filters the rows by the conditions chosen.\n"
     "DATABASE is a SQLite file (opened read-only; the bundled sample of orders when left\n"
     "out) or a PostgreSQL URL such as postgresql://user@host:5432/db or\n"
-    "postgresql:///db?host=/run/postgresql. TABLE may be left out when there is one.\n"
+    "postgresql:///db?host=/run/postgresql&user=me. TABLE may be left out when there is one.\n"
     "\n"
     "  --json           open no window: describe the columns, apply the scenario's ranges,\n"
     "                   show the selection dialog, and print one JSON object: table, fields,\n"

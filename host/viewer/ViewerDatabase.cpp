@@ -68,6 +68,8 @@ void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
         if (key == QLatin1String("host")) {
             host = value;
+        } else if (key == QLatin1String("user")) {
+            db.setUserName(value);
         } else if (key == QLatin1String("port")) {
             bool ok = false;
             port = value.toInt(&ok);
@@ -79,14 +81,15 @@ void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
                 Refuse(QStringLiteral("the value of %1 holds a character it cannot hold").arg(key));
             options << key + QLatin1Char('=') + value;
         } else {
-            Refuse(QStringLiteral("unknown connection parameter %1 (known: host, port, %2)")
+            Refuse(QStringLiteral("unknown connection parameter %1 (known: host, port, user, %2)")
                        .arg(key, QStringLiteral("sslmode, connect_timeout, application_name")));
         }
     }
     db.setHostName(host);
     db.setPort(port);
     db.setDatabaseName(url.path(QUrl::FullyDecoded).mid(1));
-    db.setUserName(url.userName(QUrl::FullyDecoded));
+    if (!url.userName().isEmpty())
+        db.setUserName(url.userName(QUrl::FullyDecoded));
     db.setPassword(url.password(QUrl::FullyDecoded));
     db.setConnectOptions(options.join(QLatin1Char(';')));
 }
