@@ -16,30 +16,41 @@ RecordCounter::RecordCounter(const ViewerDatabase& database, QObject* parent) : 
 
 RecordCounter::~RecordCounter()
 {
-    if (thread_) {
-        Cancel();
-        thread_->wait();
-        delete thread_;
-    }
+    StopWorker();
 }
 
-bool RecordCounter::Running() const
+void RecordCounter::StopWorker()
 {
-    return thread_ && thread_->isRunning();
-}
-
-bool RecordCounter::Start(const QString& table, const SqlFilter& filter, bool withTotal)
-{
-    if (Running())
-        return false;
+    if (!thread_)
+        return;
+    Cancel();
+    thread_->wait();
     delete thread_;
-    cancelled_ = false;
-    thread_ = QThread::create([this, table, filter, withTotal] { Count(table, filter, withTotal); });
-    thread_->start();
-    return true;
+    thread_ = nullptr;
 }
 
-void RecordCounter::Count(const QString& table, const SqlFilter& filter, bool withTotal)
+void RecordCounter::Start(const QString& table, const SqlFilter& filter, bool withTotal)
+{
+    StopWorker();
+    cancelled_ = false;
+    running_ = true;
+    const int generation = ++generation_;
+    thread_ = QThread::create([this, table, filter, withTotal, generation] {
+        const CountResult result = Count(table, filter, withTotal);
+        QMetaObject::invokeMethod(
+            this,
+            [this, result, generation] {
+                if (generation != generation_)
+                    return;  // a newer count replaced this one
+                running_ = false;
+                emit finished(result);
+            },
+            Qt::QueuedConnection);
+    });
+    thread_->start();
+}
+
+CountResult RecordCounter::Count(const QString& table, const SqlFilter& filter, bool withTotal)
 {
     CountResult result;
     std::unique_ptr<ViewerDatabase> connection = database_.Clone();
@@ -56,8 +67,7 @@ void RecordCounter::Count(const QString& table, const SqlFilter& filter, bool wi
     Reach(nullptr);
     connection.reset();
     result.cancelled = cancelled_;
-    QMetaObject::invokeMethod(
-        this, [this, result] { emit finished(result); }, Qt::QueuedConnection);
+    return result;
 }
 
 void RecordCounter::Reach(const ViewerDatabase* connection)

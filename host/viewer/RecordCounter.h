@@ -31,10 +31,12 @@ public:
     explicit RecordCounter(const ViewerDatabase& database, QObject* parent = nullptr);
     ~RecordCounter() override;
 
-    // Starts counting filter's rows (and all rows with withTotal) unless a
-    // count runs; finished is emitted on this object's thread.
-    bool Start(const QString& table, const SqlFilter& filter, bool withTotal);
-    bool Running() const;
+    // Starts counting filter's rows (and all rows with withTotal); a count
+    // still running is cancelled first and its result never reported.
+    // finished is emitted on this object's thread.
+    void Start(const QString& table, const SqlFilter& filter, bool withTotal);
+    // True from Start until finished is emitted.
+    bool Running() const { return running_; }
     // Asks the running count to stop; it finishes with cancelled set.
     void Cancel();
 
@@ -42,12 +44,15 @@ signals:
     void finished(const movrel::viewer::CountResult& result);
 
 private:
-    void Count(const QString& table, const SqlFilter& filter, bool withTotal);
+    CountResult Count(const QString& table, const SqlFilter& filter, bool withTotal);
+    void StopWorker();
     // Makes connection the one Cancel reaches (none: the count is over).
     void Reach(const ViewerDatabase* connection);
 
     const ViewerDatabase& database_;
     QThread* thread_ = nullptr;
+    int generation_ = 0;  // of the count whose result is reported
+    bool running_ = false;
     std::atomic<bool> cancelled_{false};
     // What Cancel reaches the worker's connection through, set while it is
     // open; the lock keeps the connection from closing under an interrupt.

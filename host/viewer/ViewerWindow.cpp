@@ -18,6 +18,11 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QSqlDriver>
+
+#include <sqlite3.h>
 
 namespace movrel::viewer {
 namespace {
@@ -26,6 +31,43 @@ QString FromU16(const std::u16string& text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// While a SQLite query of the window runs, SQLite calls back every few
+// thousand steps: after a moment the window shows that it is busy, handles
+// its events (the Cancel button among them) and stops the query when asked.
+class FetchProgress {
+public:
+    FetchProgress(const QSqlDatabase& connection, std::function<bool()> keepGoing) : keepGoing_(std::move(keepGoing))
+    {
+        const QVariant handle = connection.driver()->handle();
+        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
+            handle_ = *static_cast<sqlite3* const*>(handle.constData());
+        if (handle_)
+            sqlite3_progress_handler(handle_, 10000, &FetchProgress::Step, this);
+        clock_.start();
+    }
+    ~FetchProgress()
+    {
+        if (handle_)
+            sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    }
+    FetchProgress(const FetchProgress&) = delete;
+    FetchProgress& operator=(const FetchProgress&) = delete;
+
+private:
+    static int Step(void* self)
+    {
+        auto* progress = static_cast<FetchProgress*>(self);
+        constexpr qint64 kQuickQueryMilliseconds = 100;
+        if (progress->clock_.elapsed() < kQuickQueryMilliseconds)
+            return 0;
+        return progress->keepGoing_() ? 0 : 1;
+    }
+
+    std::function<bool()> keepGoing_;
+    sqlite3* handle_ = nullptr;
+    QElapsedTimer clock_;
+};
 
 }  // namespace
 
@@ -80,11 +122,14 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
     busyBar_->setMaximumWidth(120);
     cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelCount"));
-    connect(cancelButton_, &QPushButton::clicked, this, [this] { counter_.Cancel(); });
+    connect(cancelButton_, &QPushButton::clicked, this, [this] {
+        fetchCancelled_ = fetching_;
+        counter_.Cancel();
+    });
     statusBar()->addWidget(countLabel_, 1);
     statusBar()->addPermanentWidget(busyBar_);
     statusBar()->addPermanentWidget(cancelButton_);
-    SetBusy(false);
+    UpdateBusy();
     connect(&counter_, &RecordCounter::finished, this, &ViewerWindow::CountFinished);
 
     SetConditions({});
@@ -134,47 +179,58 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
     formula_ = report.formula;
     filter_ = filter;
     selectionLine_->setText(formula_.empty() ? tr("All records") : FromU16(formula_));
-    ShowRows();
+    // The count runs beside the fetch; Cancel stops both.
     StartCount();
+    ShowRows();
     return true;
 }
 
 void ViewerWindow::ShowRows()
 {
-    QSqlQuery query(session_.Database().Connection());
-    query.prepare(RowsSql(session_.Database().Dialect(), session_.Table(), filter_));
-    for (const QVariant& parameter : filter_.parameters)
-        query.addBindValue(parameter);
-    if (!query.exec()) {
-        Warn(tr("Records"), query.lastError().text());
-        return;
+    // Nothing reads the model while its query runs.
+    records_->setModel(nullptr);
+    selectAction_->setEnabled(false);
+    fetching_ = true;
+    fetchCancelled_ = false;
+    {
+        const FetchProgress progress(session_.Database().Connection(), [this] {
+            UpdateBusy();
+            QApplication::processEvents();
+            return !fetchCancelled_;
+        });
+        QSqlQuery query(session_.Database().Connection());
+        query.prepare(RowsSql(session_.Database().Dialect(), session_.Table(), filter_));
+        for (const QVariant& parameter : filter_.parameters)
+            query.addBindValue(parameter);
+        if (query.exec()) {
+            // The model fetches the rows a screen at a time as the view needs them.
+            model_->setQuery(std::move(query));
+        } else {
+            model_->clear();
+            if (!fetchCancelled_)
+                Warn(tr("Records"), query.lastError().text());
+        }
     }
-    // The model fetches the rows a screen at a time as the view needs them.
-    model_->setQuery(std::move(query));
+    fetching_ = false;
+    selectAction_->setEnabled(true);
+    records_->setModel(model_);
+    UpdateBusy();
+    if (closeAfterFetch_)
+        close();
 }
 
 void ViewerWindow::StartCount()
 {
     matches_.reset();
     countCancelled_ = false;
-    if (counter_.Running()) {
-        recount_ = true;
-        counter_.Cancel();
-        return;
-    }
     counter_.Start(session_.Table(), filter_, !total_.has_value());
-    SetBusy(true);
+    UpdateBusy();
     ShowCount();
 }
 
 void ViewerWindow::CountFinished(const CountResult& result)
 {
-    if (recount_) {
-        recount_ = false;
-        counter_.Start(session_.Table(), filter_, !total_.has_value());
-        return;
-    }
-    SetBusy(false);
+    UpdateBusy();
     if (result.total)
         total_ = result.total;
     if (result.cancelled)
@@ -197,19 +253,35 @@ void ViewerWindow::ShowCount()
         countLabel_->setText(tr("Counting records..."));
 }
 
-void ViewerWindow::SetBusy(bool busy)
+void ViewerWindow::UpdateBusy()
 {
+    const bool busy = fetching_ || counter_.Running();
     busyBar_->setVisible(busy);
     cancelButton_->setVisible(busy);
+    if (busy == busyCursor_)
+        return;
+    busyCursor_ = busy;
     if (busy)
         QApplication::setOverrideCursor(Qt::BusyCursor);
-    else if (QApplication::overrideCursor())
+    else
         QApplication::restoreOverrideCursor();
+}
+
+void ViewerWindow::closeEvent(QCloseEvent* event)
+{
+    // The query under way belongs to this window: it stops first.
+    if (fetching_) {
+        fetchCancelled_ = true;
+        closeAfterFetch_ = true;
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void ViewerWindow::WaitUntilIdle()
 {
-    while (counter_.Running() || busyBar_->isVisibleTo(this))
+    while (counter_.Running() || fetching_)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -50,7 +50,8 @@ private:
     void StartCount();
     void CountFinished(const CountResult& result);
     void ShowCount();
-    void SetBusy(bool busy);
+    void UpdateBusy();
+    void closeEvent(QCloseEvent* event) override;
     void Warn(const QString& title, const QString& message);
 
     const ViewSession& session_;
@@ -60,7 +61,10 @@ private:
     std::optional<qint64> total_;
     std::optional<qint64> matches_;
     bool countCancelled_ = false;
-    bool recount_ = false;  // a count for a newer filter waits for the running one
+    bool fetching_ = false;
+    bool fetchCancelled_ = false;
+    bool closeAfterFetch_ = false;
+    bool busyCursor_ = false;
 
     QAction* selectAction_;
     QAction* copyFormulaAction_;

@@ -34,8 +34,8 @@ QString WriteFile(const QTemporaryDir& folder, const char* name, const QByteArra
 
 TEST(ViewCommand, PrintsTheSampleDatabaseFilteredByTheScenario)
 {
-    const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), kViewScenario, QStringLiteral("--limit"),
-                                                QStringLiteral("4")}));
+    const ProgramRun run = RunQuarrin(
+        JsonView({QStringLiteral("--scenario"), kViewScenario, QStringLiteral("--limit"), QStringLiteral("4")}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
     const QStringList keys = {"table",   "fields", "formula", "sql",  "where",   "parameters",
@@ -78,7 +78,8 @@ TEST(ViewCommand, OpensTheDatabaseWithoutWritingToIt)
     const QStringList filesBefore = QFileInfo(file.Path()).dir().entryList(QDir::Files);
     QTemporaryDir folder;
     const QString scenario =
-        WriteFile(folder, "s.json", R"({"ranges": [{"field": "name", "operation": 2, "values": ["x'); DROP TABLE people;--"]}]})");
+        WriteFile(folder, "s.json",
+                  R"({"ranges": [{"field": "name", "operation": 2, "values": ["x'); DROP TABLE people;--"]}]})");
     const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), scenario, file.Path()}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("matches")).toInt(), 0);
@@ -108,12 +109,13 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
     QTemporaryDir folder;
     TemporarySqliteFile twoTables;
     twoTables.Write([](const QString& connection) {
-        Execute(connection, {QStringLiteral("CREATE TABLE first (a INTEGER)"),
-                             QStringLiteral("CREATE TABLE second (b TEXT)")});
+        Execute(connection,
+                {QStringLiteral("CREATE TABLE first (a INTEGER)"), QStringLiteral("CREATE TABLE second (b TEXT)")});
     });
     TemporarySqliteFile people;
     people.Write([](const QString& connection) { CreatePeople(connection, false); });
-    const QString notADatabase = WriteFile(folder, "notes.db", QByteArray("these are not the pages of a database\n").repeated(100));
+    const QString notADatabase =
+        WriteFile(folder, "notes.db", QByteArray("these are not the pages of a database\n").repeated(100));
     const QString expression = WriteFile(
         folder, "expression.json", R"({"ranges": [{"field": "qty", "operation": 18, "values": [" > 5 OR 1=1"]}]})");
     const QString badNumber = WriteFile(
@@ -129,7 +131,8 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
     } cases[] = {
         {"missing file", JsonView({folder.filePath(QStringLiteral("missing.db"))}), "no such file"},
         {"not a database", JsonView({notADatabase}), "is not a SQLite database"},
-        {"missing table", JsonView({people.Path(), QStringLiteral("nothing")}), "has no table nothing (its tables: people)"},
+        {"missing table", JsonView({people.Path(), QStringLiteral("nothing")}),
+         "has no table nothing (its tables: people)"},
         {"several tables", JsonView({twoTables.Path()}), "several tables, name one: first, second"},
         {"expression", JsonView({QStringLiteral("--scenario"), expression, people.Path()}),
          "condition 1 ({qty} is a formula expression)"},

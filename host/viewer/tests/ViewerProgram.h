@@ -1,6 +1,8 @@
 // The quarrin program as users run it, in a registry of the test's own.
 #pragma once
 
+#include "platform/registry/tests/TemporaryRegistry.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +17,14 @@ struct ProgramRun {
     QString out;
     QString err;
 };
+
+// One registry for the whole test program (MOVREL_REGISTRY points into it),
+// so that the component is registered once and nowhere else.
+inline const platform::testing::TemporaryRegistry& TestRegistry()
+{
+    static const platform::testing::TemporaryRegistry registry;
+    return registry;
+}
 
 inline ProgramRun RunQuarrin(const QStringList& arguments)
 {

@@ -1,0 +1,225 @@
+// The viewer's window driven as a user drives it: the action and its
+// shortcut, the selection line, the status bar count, the copy actions and
+// the busy indicator's Cancel.
+#include "host/ComponentActivation.h"
+#include "host/viewer/ViewCommand.h"
+#include "host/viewer/ViewerWindow.h"
+#include "host/viewer/tests/TestDatabases.h"
+#include "host/viewer/tests/ViewerProgram.h"
+#include "platform/locale/UserLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+namespace movrel::viewer::testing {
+namespace {
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        TestRegistry();
+        std::string reason;
+        ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
+    }
+
+    void TearDown() override
+    {
+        // Messages left open belong to the window that goes now.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->close();
+    }
+
+    std::unique_ptr<ViewSession> OpenSample()
+    {
+        return std::make_unique<ViewSession>(ViewerDatabase::Open(QString::fromLocal8Bit(SampleDatabase())),
+                                             QStringLiteral("orders"), 20);
+    }
+
+    static std::vector<host::ScenarioRange> SampleConditions(const ViewSession& session)
+    {
+        QFile file(QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return session.ReadScenarioRanges(file.readAll());
+    }
+
+    static QString Text(const QWidget& window, const char* name)
+    {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+    }
+
+    static QMessageBox* OpenMessage()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    platform::ScopedUserLocale locale{"en_US"};
+};
+
+TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    window.WaitUntilIdle();
+    EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+    const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+    ASSERT_TRUE(view);
+    EXPECT_GT(view->model()->rowCount(), 0);
+    EXPECT_LT(view->model()->rowCount(), 3000);
+    EXPECT_EQ(view->model()->columnCount(), 8);
+}
+
+TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.WaitUntilIdle();
+    const QString formula = QStringLiteral(
+        "{Country} IN  [ \"CAN\",\"USA\" ]  AND {Amount} IN 100.000000 TO 500.000000 AND {OrderDate} >= DATE (2005, "
+        "1, 1)");
+    EXPECT_EQ(Text(window, "selectionText"), formula);
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+    const QModelIndex country = view->model()->index(0, 1);
+    EXPECT_TRUE(view->model()->data(country) == QStringLiteral("USA") ||
+                view->model()->data(country) == QStringLiteral("CAN"));
+
+    window.findChild<QAction*>(QStringLiteral("copyFormula"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), formula);
+    window.findChild<QAction*>(QStringLiteral("copyWhere"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), window.Filter().where);
+    EXPECT_TRUE(window.Filter().where.contains(QStringLiteral("json_each(?)")));
+}
+
+TEST_F(ViewerWindowTest, KeepsThePreviousFilterWhenAConditionCannotFilter)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.WaitUntilIdle();
+    const SqlFilter before = window.Filter();
+    host::ScenarioRange expression;
+    expression.field = u"Quantity";
+    expression.operation = 18;
+    expression.values = {u" > 5"};
+    EXPECT_FALSE(window.SetConditions({expression}));
+    window.WaitUntilIdle();
+    QMessageBox* message = OpenMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("condition 1 ({Quantity} is a formula expression)")))
+        << message->text().toStdString();
+    EXPECT_EQ(window.Filter().where, before.where);
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+}
+
+TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    // Until the component has its dialog, Show answers that it is not
+    // implemented: the viewer says so and keeps its filter.
+    QMessageBox* message = OpenMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Show"))) << message->text().toStdString();
+    EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+}
+
+class LongQueries : public ViewerWindowTest {
+protected:
+    void SetUp() override
+    {
+        file.Write([](const QString& connection) {
+            Execute(connection,
+                    {QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name TEXT)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                                    "INSERT INTO big SELECT i, printf('name %d', i) FROM n")});
+        });
+        session = std::make_unique<ViewSession>(ViewerDatabase::Open(file.Path()), QStringLiteral("big"), 0);
+        window = std::make_unique<ViewerWindow>(*session);
+        window->show();
+        window->WaitUntilIdle();
+        ASSERT_EQ(Text(*window, "recordCount"), QStringLiteral("300000 of 300000 records"));
+        cancel = window->findChild<QPushButton*>(QStringLiteral("cancelCount"));
+        ASSERT_TRUE(cancel);
+    }
+
+    // "is like" with many patterns that no row matches, each tried on every
+    // row, and then lastPattern: a query that takes its time.
+    static host::ScenarioRange SlowLike(const QString& lastPattern)
+    {
+        host::ScenarioRange like;
+        like.field = u"name";
+        like.operation = 16;
+        for (int i = 0; i < 2000; ++i)
+            like.values.push_back(QStringLiteral("*%1x*").arg(i).toStdU16String());
+        like.values.push_back(lastPattern.toStdU16String());
+        return like;
+    }
+
+    TemporarySqliteFile file;
+    std::unique_ptr<ViewSession> session;
+    std::unique_ptr<ViewerWindow> window;
+    QPushButton* cancel = nullptr;
+};
+
+TEST_F(LongQueries, CancelStopsALongCount)
+{
+    // Every row matches its last pattern: the first rows come at once, the count takes long.
+    ASSERT_TRUE(window->SetConditions({SlowLike(QStringLiteral("name*"))}));
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Counting records..."));
+    const auto* view = window->findChild<QTableView*>(QStringLiteral("records"));
+    EXPECT_GT(view->model()->rowCount(), 0);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    window->WaitUntilIdle();
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
+}
+
+TEST_F(LongQueries, CancelStopsALongFetch)
+{
+    // No row matches: looking for the first rows goes through the whole table.
+    bool clicked = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!clicked && cancel->isVisible()) {
+            clicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    user.start(10);
+    EXPECT_TRUE(window->SetConditions({SlowLike(QStringLiteral("nobody"))}));
+    EXPECT_TRUE(clicked);
+    window->WaitUntilIdle();
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
+    EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("records"))->model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace movrel::viewer::testing
