@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -69,6 +71,22 @@ private:
     QElapsedTimer clock_;
 };
 
+// The rows as the query gives them, numbers aligned to the right.
+class RecordModel : public QSqlQueryModel {
+public:
+    using QSqlQueryModel::QSqlQueryModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::TextAlignmentRole)
+            return QSqlQueryModel::data(index, role);
+        const QVariant value = QSqlQueryModel::data(index, Qt::DisplayRole);
+        const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
+                            value.typeId() == QMetaType::Double;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+    }
+};
+
 }  // namespace
 
 ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
@@ -76,19 +94,28 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("%1 - %2").arg(session.Table(), session.Database().Location()));
 
-    selectAction_ = new QAction(tr("Select Records..."), this);
+    selectAction_ = new QAction(tr("&Select Records..."), this);
     selectAction_->setObjectName(QStringLiteral("selectRecords"));
     selectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     selectAction_->setToolTip(tr("Choose the conditions the records meet (Ctrl+R)"));
     connect(selectAction_, &QAction::triggered, this, &ViewerWindow::SelectRecords);
 
-    copyFormulaAction_ = new QAction(tr("Copy Formula"), this);
+    copyFormulaAction_ = new QAction(tr("Copy &Formula"), this);
     copyFormulaAction_->setObjectName(QStringLiteral("copyFormula"));
     connect(copyFormulaAction_, &QAction::triggered, this,
             [this] { QApplication::clipboard()->setText(FromU16(formula_)); });
-    copyWhereAction_ = new QAction(tr("Copy SQL WHERE"), this);
+    copyWhereAction_ = new QAction(tr("Copy SQL &WHERE"), this);
     copyWhereAction_->setObjectName(QStringLiteral("copyWhere"));
     connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
+
+    QMenu* records = menuBar()->addMenu(tr("&Records"));
+    records->addAction(selectAction_);
+    records->addSeparator();
+    records->addAction(copyFormulaAction_);
+    records->addAction(copyWhereAction_);
+    records->addSeparator();
+    QAction* quit = records->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
 
     QToolBar* toolBar = addToolBar(tr("Records"));
     toolBar->setObjectName(QStringLiteral("recordsToolBar"));
@@ -108,9 +135,17 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
     records_->setObjectName(QStringLiteral("records"));
     records_->setSelectionBehavior(QAbstractItemView::SelectRows);
     records_->verticalHeader()->setDefaultSectionSize(records_->fontMetrics().height() + 6);
-    model_ = new QSqlQueryModel(this);
+    model_ = new RecordModel(this);
     records_->setModel(model_);
-    layout->addWidget(selectionLine_);
+    auto* selection = new QHBoxLayout;
+    auto* caption = new QLabel(tr("Selection:"), central);
+    QFont bold = caption->font();
+    bold.setBold(true);
+    caption->setFont(bold);
+    caption->setBuddy(selectionLine_);
+    selection->addWidget(caption, 0, Qt::AlignTop);
+    selection->addWidget(selectionLine_, 1);
+    layout->addLayout(selection);
     layout->addWidget(records_);
     setCentralWidget(central);
 

@@ -20,6 +20,12 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QImage>
+#include <QPalette>
+#include <QStyle>
+
+#include <algorithm>
+#include <cmath>
 
 namespace movrel::viewer::testing {
 namespace {
@@ -147,6 +153,73 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
     EXPECT_TRUE(message->text().contains(QStringLiteral("Show"))) << message->text().toStdString();
     EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
     EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+}
+
+// Luminance of a colour as the contrast ratio of the WCAG counts it.
+double Luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double high = std::max(Luminance(a), Luminance(b));
+    const double low = std::min(Luminance(a), Luminance(b));
+    return (high + 0.05) / (low + 0.05);
+}
+
+QPalette DarkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    return dark;
+}
+
+TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    const QPalette previous = QApplication::palette();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    for (const auto& [name, palette] :
+         {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", DarkPalette()}}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        ViewerWindow window(*session);
+        window.resize(960, 600);
+        window.show();
+        ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+        window.WaitUntilIdle();
+        const QImage image = window.grab().toImage();
+        // The PNGs to look at, when asked for.
+        if (const QByteArray folder = qgetenv("VIEWER_SCREENSHOT_DIR"); !folder.isEmpty())
+            image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/viewer-%1.png").arg(QLatin1String(name)));
+        const auto* line = window.findChild<QLabel*>(QStringLiteral("selectionText"));
+        const QRect area(line->mapTo(&window, QPoint(0, 0)), line->size());
+        // The darkest and the lightest pixel of the line: its text and its background.
+        QColor darkest = Qt::white;
+        QColor lightest = Qt::black;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel =
+                    image.pixelColor(x * image.width() / window.width(), y * image.height() / window.height());
+                if (Luminance(pixel) < Luminance(darkest))
+                    darkest = pixel;
+                if (Luminance(pixel) > Luminance(lightest))
+                    lightest = pixel;
+            }
+        EXPECT_GE(Contrast(darkest, lightest), 7.0);
+        EXPECT_GE(Contrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)), 7.0);
+    }
+    QApplication::setPalette(previous);
 }
 
 class LongQueries : public ViewerWindowTest {
