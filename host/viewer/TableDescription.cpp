@@ -320,6 +320,13 @@ std::optional<int> DeclaredLength(const QString& declaredType)
 
 TableDescription DescribeTable(const ViewerDatabase& database, const QString& table, int browseValueLimit)
 {
+    TableDescription description = DescribeColumns(database, table);
+    MeasureTable(database, browseValueLimit, description);
+    return description;
+}
+
+TableDescription DescribeColumns(const ViewerDatabase& database, const QString& table)
+{
     TableDescription description;
     description.table = table;
     for (const DeclaredColumn& declared : DeclaredColumns(database, table)) {
@@ -339,10 +346,14 @@ TableDescription DescribeTable(const ViewerDatabase& database, const QString& ta
     }
     if (description.columns.empty() && description.warnings.isEmpty())
         Refuse(QStringLiteral("the table %1 has no columns").arg(table));
-    MeasureColumns(database, table, description.columns);
-    for (ColumnDescription& column : description.columns)
-        ReadBrowseValues(database, table, browseValueLimit, column);
     return description;
+}
+
+void MeasureTable(const ViewerDatabase& database, int browseValueLimit, TableDescription& description)
+{
+    MeasureColumns(database, description.table, description.columns);
+    for (ColumnDescription& column : description.columns)
+        ReadBrowseValues(database, description.table, browseValueLimit, column);
 }
 
 std::vector<host::ScenarioField> ScenarioFields(const TableDescription& description)

@@ -46,6 +46,12 @@ std::optional<int> DeclaredLength(const QString& declaredType);
 // number field. InputError when the table cannot be read.
 TableDescription DescribeTable(const ViewerDatabase& database, const QString& table, int browseValueLimit);
 
+// The same in two steps: the columns and their declared types (quick), then
+// what needs a pass over the table (the sizes, the integer columns beyond 32
+// bits, the browse values).
+TableDescription DescribeColumns(const ViewerDatabase& database, const QString& table);
+void MeasureTable(const ViewerDatabase& database, int browseValueLimit, TableDescription& description);
+
 // The fields of the description as the control takes them.
 std::vector<host::ScenarioField> ScenarioFields(const TableDescription& description);
 

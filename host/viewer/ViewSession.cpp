@@ -35,6 +35,10 @@ std::vector<host::ScenarioRange> ViewSession::ReadScenarioRanges(const QByteArra
 
 std::unique_ptr<host::ControlAccess> ViewSession::NewControl(const std::vector<host::ScenarioRange>& ranges) const
 {
+    if (!measured_) {
+        MeasureTable(*database_, browseValueLimit_, description_);
+        measured_ = true;
+    }
     com::ComPtr<IUnknown> created =
         host::CreateControl(host::EarlyBoundInterface(), host::DefaultModuleFile(), std::cerr);
     // The access holds its own reference to the control.

@@ -26,6 +26,7 @@ public:
     ViewSession(std::unique_ptr<ViewerDatabase> database, const QString& table, int browseValueLimit);
 
     const ViewerDatabase& Database() const { return *database_; }
+    // The columns; their sizes and browse values once a control was made.
     const TableDescription& Description() const { return description_; }
     const QString& Table() const { return description_.table; }
 
@@ -33,7 +34,8 @@ public:
     // (the fields are the table's columns). InputError naming the place.
     std::vector<host::ScenarioRange> ReadScenarioRanges(const QByteArray& json) const;
 
-    // A new control with every column and the given conditions described to it.
+    // A new control with every column and the given conditions described to
+    // it. The first one measures the table for the sizes and browse values.
     std::unique_ptr<host::ControlAccess> NewControl(const std::vector<host::ScenarioRange>& ranges) const;
 
     // The filter of the ranges the control holds now (FilterError when one
@@ -42,7 +44,10 @@ public:
 
 private:
     std::unique_ptr<ViewerDatabase> database_;
-    TableDescription description_;
+    int browseValueLimit_;
+    // Measured when the first control needs it, so that a window opens at once.
+    mutable TableDescription description_;
+    mutable bool measured_ = false;
 };
 
 // The conditions of a report, as a scenario gives them to a new control.

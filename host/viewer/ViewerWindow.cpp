@@ -179,6 +179,9 @@ QString ViewerWindow::SelectionText() const
 
 bool ViewerWindow::SetConditions(const std::vector<host::ScenarioRange>& ranges)
 {
+    // Without conditions there is nothing to ask the control.
+    if (ranges.empty())
+        return Apply(host::ControlReport{});
     try {
         std::unique_ptr<host::ControlAccess> control = session_.NewControl(ranges);
         return Apply(host::ReadControl(*control, std::nullopt));
