@@ -1,6 +1,7 @@
 #include "host/viewer/ViewerWindow.h"
 
 #include "host/HostErrors.h"
+#include "host/viewer/RecordModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
@@ -69,22 +69,6 @@ private:
     std::function<bool()> keepGoing_;
     sqlite3* handle_ = nullptr;
     QElapsedTimer clock_;
-};
-
-// The rows as the query gives them, numbers aligned to the right.
-class RecordModel : public QSqlQueryModel {
-public:
-    using QSqlQueryModel::QSqlQueryModel;
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::TextAlignmentRole)
-            return QSqlQueryModel::data(index, role);
-        const QVariant value = QSqlQueryModel::data(index, Qt::DisplayRole);
-        const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
-                            value.typeId() == QMetaType::Double;
-        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
-    }
 };
 
 }  // namespace
@@ -170,7 +154,11 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
     SetConditions({});
 }
 
-ViewerWindow::~ViewerWindow() = default;
+ViewerWindow::~ViewerWindow()
+{
+    // The rows' query goes before its connection.
+    model_->Clear();
+}
 
 QString ViewerWindow::SelectionText() const
 {
@@ -225,29 +213,33 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
 
 void ViewerWindow::ShowRows()
 {
-    // Nothing reads the model while its query runs.
+    // Nothing reads the model while its query runs. Each query has a
+    // connection of its own: closing it stops the previous one at once.
     records_->setModel(nullptr);
+    model_->Clear();
+    rowsConnection_.reset();
     selectAction_->setEnabled(false);
     fetching_ = true;
     fetchCancelled_ = false;
-    {
-        const FetchProgress progress(session_.Database().Connection(), [this] {
+    try {
+        rowsConnection_ = session_.Database().Clone();
+        rowsConnection_->Connect();
+        const FetchProgress progress(rowsConnection_->Connection(), [this] {
             UpdateBusy();
             QApplication::processEvents();
             return !fetchCancelled_;
         });
-        QSqlQuery query(session_.Database().Connection());
+        QSqlQuery query(rowsConnection_->Connection());
+        query.setForwardOnly(true);
         query.prepare(RowsSql(session_.Database().Dialect(), session_.Table(), filter_));
         for (const QVariant& parameter : filter_.parameters)
             query.addBindValue(parameter);
-        if (query.exec()) {
-            // The model fetches the rows a screen at a time as the view needs them.
-            model_->setQuery(std::move(query));
-        } else {
-            model_->clear();
-            if (!fetchCancelled_)
-                Warn(tr("Records"), query.lastError().text());
-        }
+        if (query.exec())
+            model_->SetQuery(std::move(query));
+        else if (!fetchCancelled_)
+            Warn(tr("Records"), query.lastError().text());
+    } catch (const host::InputError& error) {
+        Warn(tr("Records"), QString::fromStdString(error.what()));
     }
     fetching_ = false;
     selectAction_->setEnabled(true);

@@ -12,6 +12,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 #include <optional>
 #include <vector>
 
@@ -19,10 +21,11 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QPushButton;
-class QSqlQueryModel;
 class QTableView;
 
 namespace movrel::viewer {
+
+class RecordModel;
 
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
@@ -71,7 +74,8 @@ private:
     QAction* copyWhereAction_;
     QLabel* selectionLine_;
     QTableView* records_;
-    QSqlQueryModel* model_;
+    RecordModel* model_;
+    std::unique_ptr<ViewerDatabase> rowsConnection_;
     QLabel* countLabel_;
     QProgressBar* busyBar_;
     QPushButton* cancelButton_;

@@ -1,7 +1,10 @@
 // The viewer against a PostgreSQL server of the test's own: the same filter
 // cases as on SQLite, a connection that cannot write, and the quarrin
 // command over the sample orders loaded into the server.
+#include "host/ComponentActivation.h"
 #include "host/HostErrors.h"
+#include "host/viewer/RecordModel.h"
+#include "host/viewer/ViewerWindow.h"
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
 #include "host/viewer/tests/PostgreSqlServer.h"
@@ -11,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFile>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QTableView>
 #include <QJsonObject>
 #include <QSqlRecord>
 
@@ -137,6 +144,33 @@ TEST_F(PostgreSql, CommandGivesTheSameAnswerAsOnSqlite)
     EXPECT_EQ(postgres.value(QStringLiteral("total")).toInt(), 3000);
     EXPECT_EQ(postgres.value(QStringLiteral("matches")), sqlite.value(QStringLiteral("matches")));
     EXPECT_GT(postgres.value(QStringLiteral("matches")).toInt(), 0);
+}
+
+TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
+{
+    TestRegistry();
+    std::string reason;
+    ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
+    const platform::ScopedUserLocale locale("en_US");
+    ViewSession session(ViewerDatabase::Open(server->Url()), QStringLiteral("orders"), 20);
+    ViewerWindow window(session);
+    window.resize(800, 400);
+    window.show();
+    window.WaitUntilIdle();
+    const auto* count = window.findChild<QLabel*>(QStringLiteral("recordCount"));
+    EXPECT_EQ(count->text(), QStringLiteral("3000 of 3000 records"));
+    auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+    EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
+    view->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(view->model()->rowCount(), RecordModel::kPageRows);
+
+    QFile scenario(QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json"));
+    ASSERT_TRUE(scenario.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(window.SetConditions(session.ReadScenarioRanges(scenario.readAll())));
+    window.WaitUntilIdle();
+    EXPECT_EQ(count->text(), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
 }
 
 TEST_F(PostgreSql, UnreachableServerIsBadInput)

@@ -157,6 +157,16 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
     }
 }
 
+TEST(ViewCommand, NeverPrintsThePassword)
+{
+    QTemporaryDir folder;
+    const ProgramRun run = RunQuarrin(JsonView(
+        {QStringLiteral("postgresql://someone:secret-word@/db?host=") + folder.filePath(QStringLiteral("none"))}));
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot open postgresql://someone@"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("secret-word"))) << run.err.toStdString();
+}
+
 TEST(ViewCommand, ExplainsItself)
 {
     const ProgramRun run = RunQuarrin({QStringLiteral("view"), QStringLiteral("--help")});
