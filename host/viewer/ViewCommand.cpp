@@ -188,8 +188,12 @@ int RunJson(const Options& options)
 int RunWindow(const Options& options)
 {
     ViewSession session = OpenSession(options);
+    const std::vector<host::ScenarioRange> conditions = ScenarioRanges(session, options.scenario);
+    // A condition that cannot filter the table is refused before the window opens.
+    if (!conditions.empty())
+        session.Filter(host::ReadControl(*session.NewControl(conditions), std::nullopt));
     ViewerWindow window(session);
-    window.SetConditions(ScenarioRanges(session, options.scenario));
+    window.SetConditions(conditions);
     if (options.screenshot) {
         window.resize(960, 600);
         window.show();
