@@ -2,6 +2,7 @@
 
 #include "automation/ControlFactory.h"
 #include "automation/MovrelIdentifiers.h"
+#include "dialogs/SelectionDialogRunner.h"
 #include "module/ModuleIdentity.h"
 #include "module/ModuleRegistration.h"
 
@@ -9,6 +10,10 @@ namespace movrel::module {
 
 ModuleClassFactory& ControlFactory()
 {
+    // Every control this module makes shows its selection dialog with the
+    // module's own runner, registered before the first control exists.
+    static const bool dialogRunnerRegistered = (RegisterSelectionDialogRunner(), true);
+    static_cast<void>(dialogRunnerRegistered);
     static ModuleClassFactory factory(CLSID_VQuarrin, kControlProgId, &CreateVQuarrinControl, &UpdateControlRegistry);
     return factory;
 }

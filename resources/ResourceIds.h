@@ -24,6 +24,16 @@ constexpr int32_t kStringOperatorListFirst = 10288;  // string fields
 constexpr int32_t kStringOperatorListMarker = 10303;
 constexpr int32_t kNewTab = 10324;         // "<New>"
 constexpr int32_t kFormulaMarker = 10325;  // "formula:"
+// The selection dialog's tab for a range without a field, and the
+// accessible names of its controls that show no text of their own.
+constexpr int32_t kNoFieldTab = 10326;  // "(no field)"
+constexpr int32_t kOperatorListName = 10327;
+constexpr int32_t kFirstValueName = 10328;
+constexpr int32_t kSecondValueName = 10329;
+constexpr int32_t kValueListName = 10330;
+constexpr int32_t kFormulaBoxName = 10331;
+constexpr int32_t kPeriodListName = 10332;
+constexpr int32_t kTabStripName = 10333;
 }  // namespace StringId
 
 namespace DialogId {

@@ -51,6 +51,14 @@ const ExpectedString kStrings[] = {
     {10303, u"formula:"},
     {10324, u"<New>"},
     {10325, u"formula:"},
+    {10326, u"(no field)"},
+    {10327, u"Condition"},
+    {10328, u"Value"},
+    {10329, u"Upper value"},
+    {10330, u"Values"},
+    {10331, u"Formula"},
+    {10332, u"Period"},
+    {10333, u"Conditions"},
 };
 
 TEST(BuiltinResources, CarryEveryStringWithItsExactText)

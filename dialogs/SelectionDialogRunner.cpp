@@ -1,0 +1,175 @@
+#include "dialogs/SelectionDialogRunner.h"
+
+#include "automation/CVQuarrinCtrl.h"
+#include "automation/DialogRunner.h"
+#include "automation/DualFailure.h"
+#include "dialogs/VSelectRangeDialog.h"
+#include "platform/com/AutomationError.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QString>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace movrel {
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Qt ends the process when its platform plugin cannot connect, so the
+// connection is tried here first, the way the plugin will make it.
+bool XServerAnswers()
+{
+    if (Environment("DISPLAY").empty())
+        return false;
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
+bool WaylandCompositorAnswers()
+{
+    std::string socketName = Environment("WAYLAND_DISPLAY");
+    if (socketName.empty())
+        return false;
+    if (socketName.front() != '/') {
+        const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
+        if (runtimeDir.empty())
+            return false;
+        socketName = runtimeDir + "/" + socketName;
+    }
+    sockaddr_un address{};
+    if (socketName.size() >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// Whether a platform plugin of this name is installed where Qt looks.
+bool PlatformPluginInstalled(const QString& name)
+{
+    QStringList directories;
+    const QString pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+    if (!pluginPath.isEmpty())
+        directories << pluginPath;
+    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
+        directories << path + QStringLiteral("/platforms");
+    directories << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
+    const QString pattern =
+        name == QLatin1String("wayland") ? QStringLiteral("libqwayland*.so") : QStringLiteral("libq%1.so").arg(name);
+    for (const QString& directory : directories) {
+        if (!QDir(directory).entryList({pattern}, QDir::Files).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// Why a platform (an entry of QT_QPA_PLATFORM such as "xcb" or
+// "offscreen:fontengine=freetype") cannot be used; empty when it can.
+std::u16string PlatformProblem(const std::string& entry)
+{
+    const QString name = QString::fromStdString(entry.substr(0, entry.find(':')));
+    const QString plugin = name.startsWith(QLatin1String("wayland")) ? QStringLiteral("wayland") : name;
+    if (!PlatformPluginInstalled(plugin))
+        return u"the Qt platform plugin \"" + name.toStdU16String() + u"\" is not installed";
+    if (name == QLatin1String("xcb") && !XServerAnswers()) {
+        const std::string display = Environment("DISPLAY");
+        return display.empty()
+                   ? u"DISPLAY is not set"
+                   : u"the X display " + QString::fromStdString(display).toStdU16String() + u" does not answer";
+    }
+    if (plugin == QLatin1String("wayland") && !WaylandCompositorAnswers())
+        return u"no Wayland compositor answers at WAYLAND_DISPLAY";
+    return {};
+}
+
+// Keeps the arguments a QApplication made here is given for as long as it lives.
+class OwnApplication {
+public:
+    explicit OwnApplication(const std::string& platform)
+        : m_arguments{"libmovrel", "-platform", platform}, m_argv{m_arguments[0].data(), m_arguments[1].data(),
+                                                                  m_arguments[2].data(), nullptr},
+          m_application(m_argc, m_argv.data())
+    {}
+
+private:
+    std::vector<std::string> m_arguments;
+    std::vector<char*> m_argv;
+    int m_argc = 3;
+    QApplication m_application;
+};
+
+}  // namespace
+
+PlatformChoice ChooseGuiPlatform()
+{
+    std::vector<std::string> candidates;
+    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (!requested.isEmpty()) {
+        for (const QString& entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            candidates.push_back(entry.toStdString());
+    } else if (Environment("XDG_SESSION_TYPE") == "wayland") {
+        candidates = {"wayland", "xcb"};
+    } else {
+        candidates = {"xcb", "wayland"};
+    }
+    std::u16string problems;
+    for (const std::string& candidate : candidates) {
+        const std::u16string problem = PlatformProblem(candidate);
+        if (problem.empty())
+            return {candidate, {}};
+        problems += (problems.empty() ? u"" : u"; ") + problem;
+    }
+    return {std::nullopt, u"The selection dialog cannot open: no display is available (" + problems + u")."};
+}
+
+bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16string>& caption)
+{
+    std::unique_ptr<OwnApplication> ownApplication;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        if (QCoreApplication::instance() != nullptr)
+            throw com::AutomationError(kDisplayUnavailable,
+                                       u"The selection dialog cannot open: the host's application object has no "
+                                       u"widgets (it is not a QApplication).",
+                                       kModuleApplicationName);
+        const PlatformChoice choice = ChooseGuiPlatform();
+        if (!choice.platform)
+            throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
+        ownApplication = std::make_unique<OwnApplication>(*choice.platform);
+    }
+    VSelectRangeDialog dialog(control);
+    if (caption)
+        dialog.m_strTitle = *caption;
+    if (!dialog.IsCreated())
+        return false;
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void RegisterSelectionDialogRunner()
+{
+    RegisterDialogRunner(&RunSelectionDialog);
+}
+
+}  // namespace movrel

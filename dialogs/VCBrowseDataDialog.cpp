@@ -1,0 +1,98 @@
+#include "dialogs/VCBrowseDataDialog.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+
+#include <algorithm>
+
+#include "dialogs/DialogResources.h"
+#include "model/DisplayText.h"
+#include "model/FieldDefinition.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/TemplateDialog.h"
+#include "resources/ResourceIds.h"
+
+namespace movrel {
+
+namespace Id = resources::ControlId;
+
+int TypeNameStringId(int32_t typeCode)
+{
+    using namespace resources::StringId;
+    if (typeCode >= typecode::kInt8s && typeCode <= typecode::kNumber)
+        return kTypeNumber;
+    switch (typeCode) {
+    case typecode::kCurrency:
+        return kTypeCurrency;
+    case typecode::kDate:
+    case typecode::kDateTime:
+        return kTypeDate;
+    case typecode::kString:
+        return kTypeString;
+    default:
+        return 0;
+    }
+}
+
+VCBrowseDataDialog::VCBrowseDataDialog(const FieldDefinition* field, QWidget* parent) : QDialog(parent), m_pField(field)
+{
+    ui::BuildFromTemplate(*this, DialogTemplateFor(resources::DialogId::kBrowseData));
+    if (auto* done = ui::ControlAs<QPushButton>(*this, Id::kOk))
+        connect(done, &QPushButton::clicked, this, &VCBrowseDataDialog::accept);
+    ShowTypeAndLength();
+    FillValueList();
+    if (QWidget* paste = ui::ControlById(*this, Id::kPasteButton))
+        paste->hide();
+}
+
+void VCBrowseDataDialog::ShowTypeAndLength()
+{
+    const bool isString = m_pField != nullptr && m_pField->Type() == typecode::kString;
+    if (m_pField != nullptr) {
+        if (const int id = TypeNameStringId(m_pField->Type()))
+            m_strType = ResourceText(id);
+        m_strLength = QString::number(m_pField->SizeInBytes());
+    }
+    if (auto* type = ui::ControlAs<QLabel>(*this, Id::kValueTypeText))
+        type->setText(m_strType);
+    if (auto* length = ui::ControlAs<QLabel>(*this, Id::kLengthText)) {
+        length->setText(m_strLength);
+        length->setVisible(isString);
+    }
+    if (QWidget* label = ui::ControlById(*this, Id::kLengthLabel))
+        label->setVisible(isString);
+}
+
+void VCBrowseDataDialog::FillValueList()
+{
+    auto* list = ui::ControlAs<ui::ListBox>(*this, Id::kBrowseValueList);
+    list->ResetContent();
+    QStringList texts;
+    int widest = 0;
+    if (m_pField != nullptr) {
+        const int32_t count = m_pField->BrowseValueCount();
+        texts.reserve(count);
+        QSet<QString> seen;  // case-folded texts already listed
+        seen.reserve(count);
+        const QFontMetrics metrics(list->font());
+        std::u16string display;
+        for (int32_t i = 0; i < count; ++i) {
+            display.clear();
+            FormatFieldValue(m_pField->Type(), m_pField->BrowseValueAt(i), display);
+            QString text = QString::fromStdU16String(display);
+            const qsizetype before = seen.size();
+            seen.insert(text.toCaseFolded());
+            if (seen.size() == before)
+                continue;
+            widest = std::max(widest, metrics.horizontalAdvance(text));
+            texts.append(std::move(text));
+        }
+    }
+    list->AddStrings(texts);
+    list->SetHorizontalExtent(widest + 1);
+    list->SetCurSel(list->Count() > 0 ? 0 : -1);
+}
+
+}  // namespace movrel

@@ -1,0 +1,276 @@
+// The condition page of the selection dialog: the operator lists and their
+// mapping, which controls each operation shows, typing, picking and listing
+// values, and what is stored into the range.
+#include "SelectionDialogTestSupport.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+namespace movrel::testing {
+namespace {
+
+using namespace std::string_literals;
+
+class ConditionTest : public ::testing::Test {
+protected:
+    ControlFixture fixture;
+    FieldDefinition* country = fixture.AddField(u"Country", typecode::kString, 20, {u"USA", u"CAN", u"usa", u""});
+    FieldDefinition* amount = fixture.AddField(u"Amount", typecode::kNumber);
+
+    std::unique_ptr<VSelectRangeDialog> Open() { return OpenDialog(fixture.Control()); }
+};
+
+struct OperatorListCase {
+    FieldTypeCode type;
+    int entries;
+};
+
+class OperatorListTest : public ConditionTest, public ::testing::WithParamInterface<OperatorListCase> {};
+
+TEST_P(OperatorListTest, OffersTheOperationsOfTheFieldsType)
+{
+    FieldDefinition* field = fixture.AddField(u"F", GetParam().type);
+    fixture.AddRange(field, opcode::kEqual, {u"1"});
+    auto dialog = Open();
+    EXPECT_EQ(OperatorList(*dialog).count(), GetParam().entries);
+    EXPECT_EQ(OperatorList(*dialog).itemText(1), QStringLiteral("is equal to"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, OperatorListTest,
+                         ::testing::Values(OperatorListCase{typecode::kString, 15},
+                                           OperatorListCase{typecode::kNumber, 11},
+                                           OperatorListCase{typecode::kCurrency, 11},
+                                           OperatorListCase{typecode::kBoolean, 11},
+                                           OperatorListCase{typecode::kDate, 11}, OperatorListCase{typecode::kTime, 11},
+                                           OperatorListCase{typecode::kDateTime, 11}));
+
+// Each list position stands for one operation, loaded and stored alike.
+struct MappingCase {
+    int index;
+    OperationCode operation;
+};
+
+class MappingTest : public ConditionTest, public ::testing::WithParamInterface<MappingCase> {};
+
+TEST_P(MappingTest, PickingAnEntryStoresItsOperation)
+{
+    fixture.AddRange(country, opcode::kAnyChange);
+    auto dialog = Open();
+    PickFromDropDown(OperatorList(*dialog), GetParam().index);
+    ClickButton(Button(*dialog, ids::kOk));
+    EXPECT_EQ(fixture.Range(0)->Operation(), GetParam().operation);
+}
+
+TEST_P(MappingTest, LoadingTheOperationSelectsItsEntry)
+{
+    fixture.AddRange(country, GetParam().operation, {u"x"});
+    auto dialog = Open();
+    EXPECT_EQ(OperatorList(*dialog).currentIndex(), GetParam().index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, MappingTest,
+                         ::testing::Values(MappingCase{0, opcode::kAnyChange}, MappingCase{1, opcode::kEqual},
+                                           MappingCase{2, opcode::kNotEqual}, MappingCase{3, opcode::kOneOf},
+                                           MappingCase{4, opcode::kNotOneOf}, MappingCase{5, opcode::kLessThan},
+                                           MappingCase{6, opcode::kNotGreaterThan},
+                                           MappingCase{7, opcode::kGreaterThan}, MappingCase{8, opcode::kNotLessThan},
+                                           MappingCase{9, opcode::kInRange}, MappingCase{10, opcode::kNotInRange},
+                                           MappingCase{11, opcode::kStartWith}, MappingCase{12, opcode::kNotStartWith},
+                                           MappingCase{13, opcode::kLike}, MappingCase{14, opcode::kNotLike}));
+
+// Which condition controls each operation shows.
+struct LayoutCase {
+    OperationCode operation;
+    bool firstBox, secondBox, valueList, period, formula, wildcard;
+};
+
+class LayoutTest : public ConditionTest, public ::testing::WithParamInterface<LayoutCase> {};
+
+TEST_P(LayoutTest, ShowsTheControlsTheOperationNeeds)
+{
+    const LayoutCase& c = GetParam();
+    fixture.AddRange(country, c.operation);
+    auto dialog = Open();
+    EXPECT_TRUE(OperatorList(*dialog).isVisible());
+    EXPECT_EQ(FirstValueBox(*dialog).isVisible(), c.firstBox);
+    EXPECT_EQ(SecondValueBox(*dialog).isVisible(), c.secondBox);
+    EXPECT_EQ(Control<QLabel>(*dialog, ids::kAndLabel).isVisible(), c.secondBox);
+    EXPECT_EQ(ValueList(*dialog).isVisible(), c.valueList);
+    EXPECT_EQ(Button(*dialog, ids::kAddValue).isVisible(), c.valueList);
+    EXPECT_EQ(Button(*dialog, ids::kDeleteValue).isVisible(), c.valueList);
+    EXPECT_EQ(Control<ui::ComboBox>(*dialog, ids::kPeriodList).isVisible(), c.period);
+    EXPECT_EQ(Control<QPlainTextEdit>(*dialog, ids::kFormulaBox).isVisible(), c.formula);
+    EXPECT_EQ(Control<QLabel>(*dialog, ids::kWildcardHint).isVisible(), c.wildcard);
+    EXPECT_FALSE(Control<QLabel>(*dialog, ids::kExpressionNote).isVisible());
+    if (c.valueList) {
+        EXPECT_FALSE(Button(*dialog, ids::kAddValue).isEnabled());
+        EXPECT_FALSE(Button(*dialog, ids::kDeleteValue).isEnabled());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, LayoutTest,
+                         ::testing::Values(LayoutCase{opcode::kAnyChange, false, false, false, false, false, false},
+                                           LayoutCase{opcode::kEqual, true, false, false, false, false, false},
+                                           LayoutCase{opcode::kInRange, true, true, false, false, false, false},
+                                           LayoutCase{opcode::kOneOf, true, false, true, false, false, false},
+                                           LayoutCase{opcode::kStartWith, true, false, true, false, false, false},
+                                           LayoutCase{opcode::kLike, true, false, true, false, false, true},
+                                           LayoutCase{opcode::kNotLike, true, false, true, false, false, true},
+                                           LayoutCase{opcode::kInPeriod, false, false, false, true, false, false},
+                                           LayoutCase{opcode::kExpression, false, false, false, false, true, false}));
+
+// What the controls store, by operation.
+struct StoreCase {
+    const char* name;
+    OperationCode operation;
+    QString first, second;
+    std::vector<std::u16string> stored;
+};
+
+class StoreTest : public ConditionTest, public ::testing::WithParamInterface<StoreCase> {};
+
+TEST_P(StoreTest, OkStoresWhatTheControlsHold)
+{
+    const StoreCase& c = GetParam();
+    fixture.AddRange(country, c.operation);
+    auto dialog = Open();
+    if (!c.first.isEmpty())
+        TypeInto(FirstValueBox(*dialog), c.first);
+    if (!c.second.isEmpty())
+        TypeInto(SecondValueBox(*dialog), c.second);
+    ClickButton(Button(*dialog, ids::kOk));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(fixture.Range(0)->Operation(), c.operation);
+    EXPECT_EQ(fixture.Values(0), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, StoreTest,
+    ::testing::Values(
+        StoreCase{"BetweenWithOneBox", opcode::kInRange, "A", "", {u"A", u""}},
+        StoreCase{"Between", opcode::kNotInRange, "A", "M", {u"A", u"M"}},
+        StoreCase{"EqualEmpty", opcode::kEqual, "", "", {u""}}, StoreCase{"AnyValue", opcode::kAnyChange, "", "", {}},
+        StoreCase{"LongTextIsCut", opcode::kEqual, QString(300, QLatin1Char('x')), "", {std::u16string(254, u'x')}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConditionTest, ExpressionLoadsWithNoOperatorAndStoresItsFormulaUnchanged)
+{
+    fixture.AddRange(country, opcode::kExpression, {u"{Country} startswith \"U\""});
+    auto dialog = Open();
+    EXPECT_EQ(OperatorList(*dialog).currentIndex(), -1);
+    EXPECT_EQ(Control<QPlainTextEdit>(*dialog, ids::kFormulaBox).toPlainText(),
+              QStringLiteral("{Country} startswith \"U\""));
+    ClickButton(Button(*dialog, ids::kOk));
+    EXPECT_EQ(fixture.Range(0)->Operation(), opcode::kExpression);
+    EXPECT_EQ(fixture.Values(0), std::vector<std::u16string>{u"{Country} startswith \"U\""});
+}
+
+TEST_F(ConditionTest, ValueListStoresItsEntriesSortedAndCaseDuplicatesOnce)
+{
+    fixture.AddRange(country, opcode::kOneOf, {u"b", u"A", u"a", u"c"});
+    auto dialog = Open();
+    EXPECT_EQ(ValueList(*dialog).Count(), 3);
+    ClickButton(Button(*dialog, ids::kOk));
+    EXPECT_EQ(fixture.Values(0), (std::vector<std::u16string>{u"A", u"b", u"c"}));
+}
+
+TEST_F(ConditionTest, ChoosingOneOfAfterEqualEmptiesTheBoxAndTypingEnablesAdd)
+{
+    fixture.AddRange(country, opcode::kEqual, {u"USA"});
+    auto dialog = Open();
+    EXPECT_EQ(FirstValueBox(*dialog).currentText(), QStringLiteral("USA"));
+    PickFromDropDown(OperatorList(*dialog), 3);
+    EXPECT_EQ(FirstValueBox(*dialog).currentText(), QString());
+    EXPECT_EQ(ValueList(*dialog).Count(), 0);
+    EXPECT_FALSE(Button(*dialog, ids::kAddValue).isEnabled());
+    TypeInto(FirstValueBox(*dialog), "MEX");
+    EXPECT_TRUE(Button(*dialog, ids::kAddValue).isEnabled());
+}
+
+TEST_F(ConditionTest, AddTakesTheTypedNameOnceWhateverItsCase)
+{
+    fixture.AddRange(country, opcode::kOneOf);
+    auto dialog = Open();
+    TypeInto(FirstValueBox(*dialog), "Mexico");
+    ClickButton(Button(*dialog, ids::kAddValue));
+    TypeInto(FirstValueBox(*dialog), "MEXICO");
+    ClickButton(Button(*dialog, ids::kAddValue));
+    EXPECT_EQ(ValueList(*dialog).Count(), 1);
+    EXPECT_EQ(ValueList(*dialog).TextAt(0), QStringLiteral("Mexico"));
+}
+
+TEST_F(ConditionTest, PickingFromTheDropDownAddsToTheListAndLeavesTheBoxEmpty)
+{
+    fixture.AddRange(country, opcode::kOneOf);
+    auto dialog = Open();
+    PickFromDropDown(FirstValueBox(*dialog), "CAN");
+    EXPECT_EQ(ValueList(*dialog).Count(), 1);
+    EXPECT_EQ(FirstValueBox(*dialog).currentText(), QString());
+}
+
+TEST_F(ConditionTest, TheDropDownShowsTheBrowseTextsOnceAndDiscardsTypedText)
+{
+    fixture.AddRange(country, opcode::kEqual);
+    auto dialog = Open();
+    TypeInto(FirstValueBox(*dialog), "typed");
+    FirstValueBox(*dialog).showPopup();
+    EXPECT_EQ(FirstValueBox(*dialog).currentText(), QString());
+    ASSERT_EQ(FirstValueBox(*dialog).count(), 2);
+    EXPECT_EQ(FirstValueBox(*dialog).itemText(0), QStringLiteral("USA"));
+    EXPECT_EQ(FirstValueBox(*dialog).itemText(1), QStringLiteral("CAN"));
+    FirstValueBox(*dialog).hidePopup();
+}
+
+TEST_F(ConditionTest, SelectingAnEntryFillsTheBoxAndDeleteRemovesIt)
+{
+    fixture.AddRange(country, opcode::kOneOf, {u"CAN", u"USA"});
+    auto dialog = Open();
+    ClickValueListEntry(ValueList(*dialog), 1);
+    EXPECT_EQ(FirstValueBox(*dialog).currentText(), QStringLiteral("USA"));
+    EXPECT_FALSE(Button(*dialog, ids::kAddValue).isEnabled());
+    EXPECT_TRUE(Button(*dialog, ids::kDeleteValue).isEnabled());
+    ClickButton(Button(*dialog, ids::kDeleteValue));
+    EXPECT_EQ(ValueList(*dialog).Count(), 1);
+    EXPECT_EQ(FirstValueBox(*dialog).currentText(), QString());
+    EXPECT_TRUE(Button(*dialog, ids::kDeleteValue).isEnabled());
+}
+
+TEST_F(ConditionTest, SwitchingBetweenListOperationsEmptiesTheList)
+{
+    fixture.AddRange(country, opcode::kOneOf, {u"A", u"B", u"C"});
+    auto dialog = Open();
+    PickFromDropDown(OperatorList(*dialog), 4);
+    EXPECT_EQ(ValueList(*dialog).Count(), 0);
+    ClickButton(Button(*dialog, ids::kOk));
+    EXPECT_EQ(fixture.Range(0)->Operation(), opcode::kNotOneOf);
+    EXPECT_TRUE(fixture.Values(0).empty());
+}
+
+// An operation its field's list does not offer stays as it is, values and
+// all, until the user picks an operator.
+class UnlistedOperationTest : public ConditionTest, public ::testing::WithParamInterface<OperationCode> {};
+
+TEST_P(UnlistedOperationTest, StaysUnchangedUntilAnOperatorIsPicked)
+{
+    fixture.AddRange(amount, GetParam(), {u"7", u"8"});
+    auto dialog = Open();
+    EXPECT_EQ(OperatorList(*dialog).currentIndex(), -1);
+    ClickButton(Button(*dialog, ids::kOk));
+    EXPECT_EQ(fixture.Range(0)->Operation(), GetParam());
+    EXPECT_EQ(fixture.Values(0), (std::vector<std::u16string>{u"7", u"8"}));
+
+    auto again = Open();
+    PickFromDropDown(OperatorList(*again), 1);
+    TypeInto(FirstValueBox(*again), "5");
+    ClickButton(Button(*again, ids::kOk));
+    EXPECT_EQ(fixture.Range(0)->Operation(), opcode::kEqual);
+    EXPECT_EQ(fixture.Values(0), std::vector<std::u16string>{u"5"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, UnlistedOperationTest,
+                         ::testing::Values(opcode::kInPeriod, opcode::kNotInPeriod, opcode::kStartWith, opcode::kLike,
+                                           18, -1, 1000));
+
+}  // namespace
+}  // namespace movrel::testing

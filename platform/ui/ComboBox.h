@@ -1,0 +1,30 @@
+// The combo box of the dialogs: a drop-down list, or an editable box with a
+// drop-down list. It announces the drop-down before it opens, so that the
+// owner can fill the list only when someone looks at it.
+//
+//   activated(int)             an entry was picked from the list
+//   lineEdit()->textEdited     the user edited the text
+#pragma once
+
+#include <QComboBox>
+
+namespace movrel::ui {
+
+class ComboBox : public QComboBox {
+    Q_OBJECT
+
+public:
+    // editable: the user may type; typed text is never added as an entry and
+    // nothing completes it. The list keeps the order it is filled in.
+    explicit ComboBox(bool editable, QWidget* parent = nullptr);
+
+    void showPopup() override;
+    void hidePopup() override;
+
+signals:
+    // Emitted before the list opens; a slot may refill it.
+    void dropDownAboutToOpen();
+    void dropDownClosed();
+};
+
+}  // namespace movrel::ui

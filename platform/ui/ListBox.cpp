@@ -1,0 +1,195 @@
+#include "platform/ui/ListBox.h"
+
+#include <QCollatorSortKey>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace movrel::ui {
+
+namespace {
+
+// Sets a flag for the length of a block.
+class FlagScope {
+public:
+    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& m_flag;
+};
+
+}  // namespace
+
+ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(sorted), m_collator(QLocale())
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row has the font's height; measuring each of many thousands of
+    // rows would only cost time.
+    setUniformItemSizes(true);
+    setTextElideMode(Qt::ElideNone);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionChanged);
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { emit doubleClicked(index.row()); });
+    // Whoever changes the entries behind our back makes the index stale.
+    const auto dropUnlessOurs = [this] {
+        if (!m_changing)
+            DropIndex();
+    };
+    connect(model(), &QAbstractItemModel::rowsInserted, this, dropUnlessOurs);
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, dropUnlessOurs);
+    connect(model(), &QAbstractItemModel::modelReset, this, dropUnlessOurs);
+    connect(model(), &QAbstractItemModel::dataChanged, this, dropUnlessOurs);
+}
+
+int ListBox::SortedPosition(const QString& text) const
+{
+    // After the entries that compare equal, so equal texts keep the order
+    // they came in.
+    int low = 0;
+    int high = count();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (m_collator.compare(text, item(middle)->text()) < 0)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+int ListBox::AddString(const QString& text)
+{
+    FlagScope changing(m_changing);
+    const int index = m_sorted ? SortedPosition(text) : count();
+    insertItem(index, text);
+    IndexAdded(text);
+    return index;
+}
+
+void ListBox::AddStrings(const QStringList& texts)
+{
+    if (m_sorted && count() > 0) {
+        for (const QString& text : texts)
+            AddString(text);
+        return;
+    }
+    FlagScope changing(m_changing);
+    if (!m_sorted) {
+        addItems(texts);
+    } else {
+        // One sort key per text, then byte comparisons only.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(static_cast<std::size_t>(texts.size()));
+        for (const QString& text : texts)
+            keys.push_back(m_collator.sortKey(text));
+        std::vector<int> order(static_cast<std::size_t>(texts.size()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        QStringList sorted;
+        sorted.reserve(texts.size());
+        for (int i : order)
+            sorted.append(texts[i]);
+        addItems(sorted);
+    }
+    for (const QString& text : texts)
+        IndexAdded(text);
+}
+
+int ListBox::FindStringExact(const QString& text) const
+{
+    if (!m_foldedIndexValid) {
+        m_foldedCounts.clear();
+        m_foldedCounts.reserve(count());
+        for (int i = 0; i < count(); ++i)
+            ++m_foldedCounts[item(i)->text().toCaseFolded()];
+        m_foldedIndexValid = true;
+    }
+    if (!m_foldedCounts.contains(text.toCaseFolded()))
+        return -1;
+    for (int i = 0; i < count(); ++i) {
+        if (item(i)->text().compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+void ListBox::DeleteString(int index)
+{
+    if (index < 0 || index >= count())
+        return;
+    FlagScope changing(m_changing);
+    const QString text = item(index)->text();
+    delete takeItem(index);
+    IndexRemoved(text);
+}
+
+void ListBox::ResetContent()
+{
+    FlagScope changing(m_changing);
+    clear();
+    m_foldedCounts.clear();
+}
+
+void ListBox::IndexAdded(const QString& text) const
+{
+    if (m_foldedIndexValid)
+        ++m_foldedCounts[text.toCaseFolded()];
+}
+
+void ListBox::IndexRemoved(const QString& text) const
+{
+    if (!m_foldedIndexValid)
+        return;
+    const auto found = m_foldedCounts.find(text.toCaseFolded());
+    if (found != m_foldedCounts.end() && --found.value() <= 0)
+        m_foldedCounts.erase(found);
+}
+
+void ListBox::SetHorizontalExtent(int pixels)
+{
+    m_horizontalExtent = std::max(0, pixels);
+    updateGeometries();
+}
+
+void ListBox::updateGeometries()
+{
+    QListWidget::updateGeometries();
+    // The list scrolls sideways over the extent it was given, not over the
+    // width of its entries.
+    QScrollBar* bar = horizontalScrollBar();
+    const int range = std::max(0, m_horizontalExtent - viewport()->width());
+    bar->setRange(0, range);
+    bar->setPageStep(viewport()->width());
+}
+
+int ListBox::CurSel() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void ListBox::SetCurSel(int index)
+{
+    if (index < 0 || index >= count()) {
+        clearSelection();
+        return;
+    }
+    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    scrollToItem(item(index));
+}
+
+QString ListBox::TextAt(int index) const
+{
+    const QListWidgetItem* entry = item(index);
+    return entry != nullptr ? entry->text() : QString();
+}
+
+}  // namespace movrel::ui
