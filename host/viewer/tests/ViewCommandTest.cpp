@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -66,6 +67,22 @@ TEST(ViewCommand, PrintsTheSampleDatabaseFilteredByTheScenario)
                               {});
     ASSERT_TRUE(hand.next());
     EXPECT_EQ(report.value(QStringLiteral("matches")).toInt(), hand.value(0).toInt());
+}
+
+TEST(ViewCommand, RendersTheDialogAndCancelsIt)
+{
+    QTemporaryDir folder;
+    const QString png = folder.filePath(QStringLiteral("dialog.png"));
+    const ProgramRun run = RunQuarrin({QStringLiteral("view"), QStringLiteral("--json"), QStringLiteral("--screenshot"),
+                                       png, QStringLiteral("--scenario"), kViewScenario});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+    EXPECT_EQ(report.value(QStringLiteral("accepted")), QJsonValue(false));
+    // Cancel keeps the conditions in force.
+    EXPECT_TRUE(report.value(QStringLiteral("formula")).toString().startsWith(QStringLiteral("{Country} IN")));
+    const QImage image(png);
+    EXPECT_GT(image.width(), 200);
+    EXPECT_GT(image.height(), 100);
 }
 
 TEST(ViewCommand, OpensTheDatabaseWithoutWritingToIt)

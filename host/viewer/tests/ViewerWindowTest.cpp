@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -25,6 +26,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <cmath>
 
 namespace movrel::viewer::testing {
@@ -138,21 +141,98 @@ TEST_F(ViewerWindowTest, KeepsThePreviousFilterWhenAConditionCannotFilter)
     EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
 }
 
+// What the user does in the selection dialog, found as the next modal
+// widget; its controls are named after their ids ("id1" OK, "id2" Cancel,
+// "id4098" the operator list, "id4107" the first value box).
+using DialogAnswer = std::function<void(QWidget& dialog)>;
+
+void AnswerNextDialog(DialogAnswer answer, bool* answered)
+{
+    QTimer::singleShot(10, [answer, answered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog)) {
+            AnswerNextDialog(answer, answered);
+            return;
+        }
+        *answered = true;
+        answer(*dialog);
+    });
+}
+
+template <class T>
+T& Named(QWidget& dialog, const char* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        throw std::logic_error(std::string("the dialog has no ") + name);
+    return *widget;
+}
+
+void TypeFirstValue(QWidget& dialog, const QString& text)
+{
+    auto& box = Named<QComboBox>(dialog, "id4107");
+    box.setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, text);
+}
+
+void Click(QWidget& dialog, const char* button)
+{
+    QTest::mouseClick(&Named<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
 TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
 {
-    const std::unique_ptr<ViewSession> session = OpenSample();
-    ViewerWindow window(*session);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.WaitUntilIdle();
-    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
-    // Until the component has its dialog, Show answers that it is not
-    // implemented: the viewer says so and keeps its filter.
-    QMessageBox* message = OpenMessage();
-    ASSERT_TRUE(message);
-    EXPECT_TRUE(message->text().contains(QStringLiteral("Show"))) << message->text().toStdString();
-    EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+    const struct {
+        const char* label;
+        DialogAnswer answer;
+        const char* formula;
+        const char* count;
+    } cases[] = {
+        {"another value, OK",
+         [](QWidget& dialog) {
+             TypeFirstValue(dialog, QStringLiteral("CAN"));
+             Click(dialog, "id1");
+         },
+         "{Country} = \"CAN\"", "450 of 3000 records"},
+        {"the next operator, OK",
+         [](QWidget& dialog) {
+             auto& operators = Named<QComboBox>(dialog, "id4098");
+             operators.setFocus(Qt::TabFocusReason);
+             QTest::keyClick(&operators, Qt::Key_Down);
+             TypeFirstValue(dialog, QStringLiteral("MEX"));
+             Click(dialog, "id1");
+         },
+         "{Country} <> \"MEX\"", "2760 of 3000 records"},
+        {"another value, Cancel",
+         [](QWidget& dialog) {
+             TypeFirstValue(dialog, QStringLiteral("CAN"));
+             Click(dialog, "id2");
+         },
+         "{Country} = \"USA\"", "900 of 3000 records"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        ViewerWindow window(*session);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        host::ScenarioRange usa;
+        usa.field = u"Country";
+        usa.operation = 2;
+        usa.values = {u"USA"};
+        ASSERT_TRUE(window.SetConditions({usa}));
+        window.WaitUntilIdle();
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+        bool answered = false;
+        AnswerNextDialog(test.answer, &answered);
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(answered);
+        window.WaitUntilIdle();
+        EXPECT_EQ(OpenMessage(), nullptr);
+        EXPECT_EQ(Text(window, "selectionText"), QString::fromUtf8(test.formula));
+        EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
+    }
 }
 
 // Luminance of a colour as the contrast ratio of the WCAG counts it.
