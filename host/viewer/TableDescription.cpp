@@ -346,6 +346,9 @@ TableDescription DescribeColumns(const ViewerDatabase& database, const QString& 
     }
     if (description.columns.empty() && description.warnings.isEmpty())
         Refuse(QStringLiteral("the table %1 has no columns").arg(table));
+    if (description.columns.empty())
+        Refuse(QStringLiteral("no column of the table %1 can be described: %2")
+                   .arg(table, description.warnings.join(QStringLiteral("; "))));
     return description;
 }
 
