@@ -409,7 +409,7 @@ HRESULT CVQuarrinCtrl::GetResourceDirectory(BSTR* directory)
     if (directory == nullptr)
         return E_POINTER;
     *directory = nullptr;
-    return HandOutText(m_language.m_szResourceDir, directory);
+    return HandOutText(m_language.m_searchedDirectory, directory);
 }
 
 HRESULT CVQuarrinCtrl::GetResourceModule(LONG* language, BSTR* file, BSTR* refusal)

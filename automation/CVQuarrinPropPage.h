@@ -1,6 +1,8 @@
 // The control's property page object. The control has no properties a
 // user could edit, so the page is empty; it answers IUnknown and, through
-// IPersist, its class identifier. Its window comes with the dialogs layer.
+// IPersist, its class identifier. Its window comes with the dialogs layer
+// (CreatePropertyPageWindow in dialogs/PropertyPageWindow.h), so that this
+// layer needs no widgets.
 #pragma once
 
 #include <atomic>

@@ -123,8 +123,9 @@ public:
     // The control's locale identifier: the locale library's default, or the
     // site's ambient LocaleID. All 32 bits as chosen.
     virtual HRESULT GetLocaleId(ULONG* localeId) = 0;
-    // The temporary directory in which a module for the control's language
-    // was found when the control chose it ("" when none was).
+    // The temporary directory searched first when the control chose its
+    // module: the hint the resource-module set was opened with ("" when it
+    // was opened without one, or no set is open).
     virtual HRESULT GetResourceDirectory(BSTR* directory) = 0;
     // The language of the resources in use and the module file they came from
     // ("" for the built-in US English), and why a module the locale library

@@ -1,13 +1,13 @@
 #include "dialogs/BrowseListBoxData.h"
 
 #include <QComboBox>
-#include <QSet>
 
 #include <memory>
 
 #include "dialogs/ListDialogItem.h"
 #include "model/DisplayText.h"
 #include "model/FieldDefinition.h"
+#include "platform/ui/CaseInsensitiveTextSet.h"
 
 namespace movrel {
 
@@ -50,17 +50,13 @@ const QStringList& BrowseListBoxData::DropDownTexts()
         return m_dropDownTexts;
     m_dropDownTexts.clear();
     const int32_t count = m_items.GetSize();
-    QSet<QString> seen;  // case-folded texts already in the list
-    seen.reserve(count);
+    m_dropDownTexts.reserve(count);
+    ui::CaseInsensitiveTextSet seen;  // views of the items' texts, which outlive it
+    seen.Reserve(static_cast<std::size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        const auto* item = static_cast<const ListDialogItem*>(m_items.GetAt(i));
-        if (item->m_strItemText.empty())
-            continue;
-        QString text = QString::fromStdU16String(item->m_strItemText);
-        const qsizetype before = seen.size();
-        seen.insert(text.toCaseFolded());
-        if (seen.size() != before)
-            m_dropDownTexts.append(std::move(text));
+        const std::u16string& text = static_cast<const ListDialogItem*>(m_items.GetAt(i))->m_strItemText;
+        if (!text.empty() && seen.Insert(QStringView(text.data(), static_cast<qsizetype>(text.size()))))
+            m_dropDownTexts.append(QString::fromStdU16String(text));
     }
     m_dropDownTextsReady = true;
     return m_dropDownTexts;
@@ -72,6 +68,10 @@ void BrowseListBoxData::FillComboBox(QComboBox& box)
     box.clear();
     box.clearEditText();
     box.addItems(DropDownTexts());
+    // Filling an empty box makes its first entry current; the box stays empty
+    // until the user picks or types.
+    box.setCurrentIndex(-1);
+    box.clearEditText();
 }
 
 }  // namespace movrel

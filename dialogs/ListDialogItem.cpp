@@ -14,6 +14,10 @@ FieldListDialogItem::FieldListDialogItem(FieldDefinition* field)
     : ListDialogItem(field != nullptr ? field->Name() : std::u16string()), m_pField(field)
 {}
 
+FieldListDialogItem::FieldListDialogItem(FieldDefinition* field, std::u16string text)
+    : ListDialogItem(std::move(text)), m_pField(field)
+{}
+
 FieldListDialogItem::~FieldListDialogItem() = default;
 
 }  // namespace movrel

@@ -22,8 +22,12 @@ public:
 
 class FieldListDialogItem : public ListDialogItem {
 public:
-    // The item shows the field's name; the field is not owned.
+    // The item shows the field's name (none for a null field); the field is
+    // not owned.
     explicit FieldListDialogItem(FieldDefinition* field);
+    // The item shows text, whatever the field: a tab of a range that has no
+    // field stands for a null field under a placeholder.
+    FieldListDialogItem(FieldDefinition* field, std::u16string text);
     ~FieldListDialogItem() override;
 
     FieldDefinition* m_pField;

@@ -3,13 +3,13 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
-#include <QSet>
 
 #include <algorithm>
 
 #include "dialogs/DialogResources.h"
 #include "model/DisplayText.h"
 #include "model/FieldDefinition.h"
+#include "platform/ui/CaseInsensitiveTextSet.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TemplateDialog.h"
 #include "resources/ResourceIds.h"
@@ -74,17 +74,17 @@ void VCBrowseDataDialog::FillValueList()
     if (m_pField != nullptr) {
         const int32_t count = m_pField->BrowseValueCount();
         texts.reserve(count);
-        QSet<QString> seen;  // case-folded texts already listed
-        seen.reserve(count);
+        // Views of the texts listed so far; moving a QString into the list
+        // keeps its characters where they are.
+        ui::CaseInsensitiveTextSet seen;
+        seen.Reserve(static_cast<std::size_t>(count));
         const QFontMetrics metrics(list->font());
         std::u16string display;
         for (int32_t i = 0; i < count; ++i) {
             display.clear();
             FormatFieldValue(m_pField->Type(), m_pField->BrowseValueAt(i), display);
             QString text = QString::fromStdU16String(display);
-            const qsizetype before = seen.size();
-            seen.insert(text.toCaseFolded());
-            if (seen.size() == before)
+            if (!seen.Insert(text))
                 continue;
             widest = std::max(widest, metrics.horizontalAdvance(text));
             texts.append(std::move(text));

@@ -9,6 +9,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace movrel::host {
@@ -155,6 +156,19 @@ std::string JsonValue(const VARIANT& value)
     }
 }
 
+// A browse value as its field's type holds it: the component hands the
+// unsigned 16- and 32-bit types over in the signed VARIANT of their width.
+std::string JsonFieldValue(std::int32_t type, const VARIANT& value)
+{
+    constexpr std::int32_t kInt16u = 4;
+    constexpr std::int32_t kInt32u = 6;
+    if (type == kInt16u && value.vt == VT_I2)
+        return std::to_string(static_cast<std::uint16_t>(value.iVal));
+    if (type == kInt32u && value.vt == VT_I4)
+        return std::to_string(static_cast<std::uint32_t>(value.lVal));
+    return JsonValue(value);
+}
+
 template <class Item, class Write>
 std::string JsonInlineArray(const std::vector<Item>& items, Write write)
 {
@@ -268,7 +282,8 @@ std::string ReportJson(const ControlReport& report)
             {"type", std::to_string(field.type)},
             {"size", std::to_string(field.size)},
             {"values",
-             JsonInlineArray(field.values, [](const com::OwnedVariant& value) { return JsonValue(value.Get()); })},
+             JsonInlineArray(field.values,
+                             [&](const com::OwnedVariant& value) { return JsonFieldValue(field.type, value.Get()); })},
         };
     });
     return "{\n"

@@ -7,9 +7,9 @@
 #include "host/HostErrors.h"
 #include "host/LanguageReport.h"
 #include "host/Scenario.h"
+#include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -50,8 +50,10 @@ constexpr char kUsage[] =
     "               \"inclusive\": false, \"values\": [\"USA\"]}],\n"
     "   \"searchMode\": 0}\n"
     "Types are VQFieldValueType values (1-22), operations VQSelectionOperation values\n"
-    "(1-18). Browse values are numbers, strings, or dates as YYYY-MM-DD or\n"
+    "(1-18); any other 32-bit code is passed on with a warning. Browse values are\n"
+    "numbers within the field type's range, strings, or dates as YYYY-MM-DD or\n"
     "YYYY-MM-DDTHH:MM:SS, as the field's type takes them; range values are strings.\n"
+    "A scenario holds at most 256 MiB.\n"
     "\n"
     "The registry is $MOVREL_REGISTRY when set, else ~/.local/share/movrel/registry.json.\n"
     "Exit status: 0 done, 1 the component failed, 2 bad usage or a bad scenario.\n";
@@ -112,16 +114,6 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-QByteArray ReadScenarioFile(const std::string& name)
-{
-    QFile file;
-    const bool opened = name == "-" ? file.open(stdin, QIODevice::ReadOnly)
-                                    : (file.setFileName(QString::fromStdString(name)), file.open(QIODevice::ReadOnly));
-    if (!opened)
-        throw InputError("cannot read " + name + ": " + file.errorString().toStdString());
-    return file.readAll();
-}
-
 bool HasDisplay()
 {
     for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
@@ -136,9 +128,12 @@ std::optional<Scenario> ReadScenario(const std::optional<std::string>& file)
 {
     if (!file)
         return std::nullopt;
-    const QByteArray json = ReadScenarioFile(*file);
+    const QByteArray json = ReadScenarioInput(*file);
     try {
-        return ParseScenario(json);
+        Scenario scenario = ParseScenario(json);
+        for (const std::string& warning : scenario.warnings)
+            std::cerr << "quarrin: warning: " << *file << ": " << warning << "\n";
+        return scenario;
     } catch (const InputError& error) {
         throw InputError(*file + ": " + error.what());
     }
@@ -153,6 +148,7 @@ int Run(const Options& options, int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (options.showDialog && !HasDisplay())
         throw ComponentError("no display for the dialog (set DISPLAY or WAYLAND_DISPLAY), or run with --no-dialog");
+    const ui::PrivateRuntimeDirectory runtime;
     QApplication application(argc, argv);
 
     const IID& iid = options.lateBound ? LateBoundInterface() : EarlyBoundInterface();

@@ -1,8 +1,10 @@
 #include "host/Scenario.h"
 
 #include "host/HostErrors.h"
+#include "host/StrictJson.h"
 #include "platform/com/VariantTime.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,15 +97,16 @@ void RefuseUnknownKeys(const QJsonObject& object, const QString& place, std::ini
 
 QString Member(const QString& place, const char* key)
 {
-    return place.isEmpty() ? QString::fromLatin1(key) : place + QLatin1Char('.') + QLatin1String(key);
+    return MemberPlace(place, QString::fromLatin1(key));
 }
 
 QString Element(const QString& place, int index)
 {
-    return place + QStringLiteral("[%1]").arg(index);
+    return ElementPlace(place, index);
 }
 
-std::int32_t ReadInteger(const QJsonValue& value, const QString& place, std::int64_t lowest, std::int64_t highest,
+// A whole number from lowest to highest (at most 32 bits wide).
+std::int64_t ReadInteger(const QJsonValue& value, const QString& place, std::int64_t lowest, std::int64_t highest,
                          const QString& meaning)
 {
     const auto expected = [&] {
@@ -119,11 +122,54 @@ std::int32_t ReadInteger(const QJsonValue& value, const QString& place, std::int
     if (!std::isfinite(number) || std::floor(number) != number || number < static_cast<double>(lowest) ||
         number > static_cast<double>(highest))
         Refuse(place, expected());
-    return static_cast<std::int32_t>(number);
+    return static_cast<std::int64_t>(number);
 }
 
 constexpr std::int64_t kLongMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kLongMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int64_t kULongMax = std::numeric_limits<std::uint32_t>::max();
+
+// A code of an enumeration: any 32-bit integer passes on to the component,
+// which defines what every code does; one outside the enumeration gets a
+// warning, since it is more likely a slip than a test of those codes.
+std::int32_t ReadCode(const QJsonValue& value, const QString& place, const char* enumeration, std::int32_t first,
+                      std::int32_t last, std::vector<std::string>& warnings)
+{
+    const auto code = static_cast<std::int32_t>(
+        ReadInteger(value, place, kLongMin, kLongMax, QStringLiteral("a %1 code").arg(QLatin1String(enumeration))));
+    if (code < first || code > last)
+        warnings.push_back(QStringLiteral("%1: %2 is not a %3 value (%4 to %5); passed on as it is")
+                               .arg(place)
+                               .arg(code)
+                               .arg(QLatin1String(enumeration))
+                               .arg(first)
+                               .arg(last)
+                               .toStdString());
+    return code;
+}
+
+// The values a browse value of each integer type can hold, by public type.
+struct IntegerRange {
+    std::int64_t lowest;
+    std::int64_t highest;
+};
+IntegerRange IntegerRangeOf(std::int32_t type)
+{
+    switch (type) {
+    case 1:
+        return {-128, 127};
+    case 2:
+        return {0, 255};
+    case 3:
+        return {-32768, 32767};
+    case 4:
+        return {0, 65535};
+    case 5:
+        return {kLongMin, kLongMax};
+    default:  // 6, unsigned 32-bit
+        return {0, kULongMax};
+    }
+}
 
 bool ReadBool(const QJsonValue& value, const QString& place)
 {
@@ -174,6 +220,12 @@ DATE ReadDate(const QJsonValue& value, const QString& place)
     time.wHour = part(4);
     time.wMinute = part(5);
     time.wSecond = part(6);
+    // The component's calendar is Julian up to 4 October 1582 and Gregorian
+    // from the next day, 15 October: the days between do not exist there.
+    if (time.wYear == 1582 && time.wMonth == 10 && time.wDay >= 5 && time.wDay <= 14)
+        Refuse(
+            place,
+            QStringLiteral("%1 is not a date: the calendar goes from 1582-10-04 to 1582-10-15").arg(Describe(value)));
     DATE date = 0;
     if (!SystemTimeToVariantTime(&time, &date))
         Refuse(place,
@@ -191,10 +243,15 @@ BrowseValue ReadBrowseValue(const QJsonValue& value, std::int32_t type, const QS
     case 3:
     case 4:
     case 5:
-    case 6:  // the integer types
+    case 6: {  // the integer types
+        const IntegerRange range = IntegerRangeOf(type);
         browse.type = VT_I4;
-        browse.integer = ReadInteger(value, place, kLongMin, kLongMax, QStringLiteral("an integer"));
+        // An unsigned 32-bit value travels as the signed one of its bits.
+        browse.integer = static_cast<LONG>(static_cast<std::uint32_t>(
+            ReadInteger(value, place, range.lowest, range.highest,
+                        QStringLiteral("an integer of field %1's type %2").arg(Quoted(fieldName)).arg(type))));
         break;
+    }
     case 7:
     case 8:  // number, currency
         if (!value.isDouble())
@@ -221,7 +278,7 @@ BrowseValue ReadBrowseValue(const QJsonValue& value, std::int32_t type, const QS
     return browse;
 }
 
-ScenarioField ReadField(const QJsonValue& value, const QString& place)
+ScenarioField ReadField(const QJsonValue& value, const QString& place, std::vector<std::string>& warnings)
 {
     const QJsonObject object = ReadObject(value, place);
     RefuseUnknownKeys(object, place, {"name", "type", "size", "values"});
@@ -229,13 +286,15 @@ ScenarioField ReadField(const QJsonValue& value, const QString& place)
     if (!object.contains(QLatin1String("name")))
         Refuse(place, QStringLiteral("a field needs a \"name\""));
     const QString name = ReadString(object.value(QLatin1String("name")), Member(place, "name"));
+    if (name.isEmpty())
+        Refuse(Member(place, "name"), QStringLiteral("a field name may not be empty"));
     field.name = ToU16(name);
     if (object.contains(QLatin1String("type")))
-        field.type = ReadInteger(object.value(QLatin1String("type")), Member(place, "type"), kFirstFieldType,
-                                 kLastFieldType, QStringLiteral("a field type (VQFieldValueType)"));
+        field.type = ReadCode(object.value(QLatin1String("type")), Member(place, "type"), "VQFieldValueType",
+                              kFirstFieldType, kLastFieldType, warnings);
     if (object.contains(QLatin1String("size")))
-        field.size = ReadInteger(object.value(QLatin1String("size")), Member(place, "size"), 0, kLongMax,
-                                 QStringLiteral("a size (nBytesInField)"));
+        field.size = static_cast<std::int32_t>(ReadInteger(object.value(QLatin1String("size")), Member(place, "size"),
+                                                           0, kLongMax, QStringLiteral("a size (nBytesInField)")));
     if (object.contains(QLatin1String("values"))) {
         const QString valuesPlace = Member(place, "values");
         const QJsonArray values = ReadArray(object.value(QLatin1String("values")), valuesPlace);
@@ -256,7 +315,8 @@ ScenarioField ReadField(const QJsonValue& value, const QString& place)
     return field;
 }
 
-ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std::set<std::u16string>& fieldNames)
+ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std::set<std::u16string>& fieldNames,
+                        std::vector<std::string>& warnings)
 {
     const QJsonObject object = ReadObject(value, place);
     RefuseUnknownKeys(object, place, {"field", "operation", "selectWithinRange", "inclusive", "values"});
@@ -274,9 +334,8 @@ ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std
                    .arg(Quoted(field), known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
     }
     if (object.contains(QLatin1String("operation")))
-        range.operation =
-            ReadInteger(object.value(QLatin1String("operation")), Member(place, "operation"), kFirstOperation,
-                        kLastOperation, QStringLiteral("an operation (VQSelectionOperation)"));
+        range.operation = ReadCode(object.value(QLatin1String("operation")), Member(place, "operation"),
+                                   "VQSelectionOperation", kFirstOperation, kLastOperation, warnings);
     if (object.contains(QLatin1String("selectWithinRange")))
         range.selectWithinRange =
             ReadBool(object.value(QLatin1String("selectWithinRange")), Member(place, "selectWithinRange"));
@@ -293,6 +352,33 @@ ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std
 
 }  // namespace
 
+QByteArray ReadScenarioInput(const std::string& name, qint64 limit)
+{
+    QFile file;
+    const bool opened = name == "-" ? file.open(stdin, QIODevice::ReadOnly)
+                                    : (file.setFileName(QString::fromStdString(name)), file.open(QIODevice::ReadOnly));
+    if (!opened)
+        throw InputError("cannot read " + name + ": " + file.errorString().toStdString());
+    // Read piece by piece, so that an endless input stops at the limit and
+    // one that is plainly no text (/dev/zero) at its first piece.
+    constexpr qint64 kPiece = 64 * 1024;
+    QByteArray json;
+    for (;;) {
+        const QByteArray piece = file.read(std::min(kPiece, limit + 1 - json.size()));
+        if (piece.isEmpty()) {
+            if (file.error() != QFileDevice::NoError)
+                throw InputError("cannot read " + name + ": " + file.errorString().toStdString());
+            return json;
+        }
+        if (piece.contains('\0'))
+            throw InputError(name + ": byte " + std::to_string(json.size() + piece.indexOf('\0')) +
+                             " is a NUL byte: a scenario is JSON text");
+        json += piece;
+        if (json.size() > limit)
+            throw InputError(name + ": larger than " + std::to_string(limit) + " bytes, the most a scenario may have");
+    }
+}
+
 Scenario ParseScenario(const QByteArray& json)
 {
     QJsonParseError error{};
@@ -302,6 +388,7 @@ Scenario ParseScenario(const QByteArray& json)
                QStringLiteral("not valid JSON at %1: %2").arg(PositionOf(json, error.offset), error.errorString()));
     if (!document.isObject())
         Refuse(QString(), QStringLiteral("a scenario is a JSON object"));
+    CheckStrictJson(json);
     const QJsonObject top = document.object();
     RefuseUnknownKeys(top, QString(), {"fields", "ranges", "searchMode"});
 
@@ -310,18 +397,20 @@ Scenario ParseScenario(const QByteArray& json)
     if (top.contains(QLatin1String("fields"))) {
         const QJsonArray fields = ReadArray(top.value(QLatin1String("fields")), QStringLiteral("fields"));
         for (int i = 0; i < fields.size(); ++i) {
-            scenario.fields.push_back(ReadField(fields[i], Element(QStringLiteral("fields"), i)));
+            scenario.fields.push_back(ReadField(fields[i], Element(QStringLiteral("fields"), i), scenario.warnings));
             fieldNames.insert(scenario.fields.back().name);
         }
     }
     if (top.contains(QLatin1String("ranges"))) {
         const QJsonArray ranges = ReadArray(top.value(QLatin1String("ranges")), QStringLiteral("ranges"));
         for (int i = 0; i < ranges.size(); ++i)
-            scenario.ranges.push_back(ReadRange(ranges[i], Element(QStringLiteral("ranges"), i), fieldNames));
+            scenario.ranges.push_back(
+                ReadRange(ranges[i], Element(QStringLiteral("ranges"), i), fieldNames, scenario.warnings));
     }
     if (top.contains(QLatin1String("searchMode")))
-        scenario.searchMode = ReadInteger(top.value(QLatin1String("searchMode")), QStringLiteral("searchMode"),
-                                          kLongMin, kLongMax, QStringLiteral("an integer"));
+        scenario.searchMode =
+            static_cast<std::int32_t>(ReadInteger(top.value(QLatin1String("searchMode")), QStringLiteral("searchMode"),
+                                                  kLongMin, kLongMax, QStringLiteral("an integer")));
     return scenario;
 }
 

@@ -7,9 +7,12 @@
 //                "inclusive": false, "values": ["USA"]}],
 //    "searchMode": 0}
 //
-// Types are VQFieldValueType values, operations VQSelectionOperation values.
-// Browse values are checked against the field's type here, before anything
-// reaches the component.
+// Types are VQFieldValueType values, operations VQSelectionOperation values;
+// any other 32-bit code is passed on with a warning. Browse values are
+// checked against the range of the field's type here, before anything
+// reaches the component; nothing is changed silently: a key given twice, a
+// NUL character or a lone surrogate in a text, an empty field name and a
+// date the calendar does not have (1582-10-05 to 1582-10-14) are refused.
 #pragma once
 
 #include "platform/com/ComTypes.h"
@@ -56,12 +59,23 @@ struct Scenario {
     std::vector<ScenarioField> fields;
     std::vector<ScenarioRange> ranges;
     std::optional<std::int32_t> searchMode;
+    // One line each, naming the place: codes outside their enumeration,
+    // which are passed on as they are.
+    std::vector<std::string> warnings;
 };
+
+// The most a scenario file may hold: 256 MiB.
+inline constexpr qint64 kMaxScenarioBytes = qint64(256) * 1024 * 1024;
+
+// The bytes of the file name, or of standard input for "-". InputError,
+// starting with name, when it cannot be read, holds more than limit bytes
+// (read no further than that) or holds a NUL byte, which no JSON text does.
+QByteArray ReadScenarioInput(const std::string& name, qint64 limit = kMaxScenarioBytes);
 
 // The scenario in json. InputError, naming the place (such as
 // "fields[1].values[0]") and the problem, for anything that is not valid
-// JSON, not of the shape above, of the wrong type, or a range whose field
-// names no field of the scenario.
+// JSON, not of the shape above, of the wrong type or range, refused above,
+// or a range whose field names no field of the scenario.
 Scenario ParseScenario(const QByteArray& json);
 
 }  // namespace movrel::host

@@ -16,14 +16,27 @@ ControlLanguage ChooseControlLanguage(std::optional<uint32_t> ambientLocaleId)
     return control;
 }
 
-ControlLanguage SetUpControlLanguage(std::optional<uint32_t> ambientLocaleId)
+namespace {
+
+enum class OpenSet { KeepItsHint, PassANewHint };
+
+ControlLanguage RunLanguageSteps(std::optional<uint32_t> ambientLocaleId, OpenSet open)
 {
     ControlLanguage control = ChooseControlLanguage(ambientLocaleId);
     FindTempResourceDir(control);
-    if (OpenResourceModules(ComponentModuleInstance(), control.m_szResourceDir, kResourceModulePattern,
-                            kOpenResourceModulesFlags))
+    const auto opener = open == OpenSet::KeepItsHint ? OpenResourceModules : ReopenResourceModules;
+    if (opener(ComponentModuleInstance(), control.m_szResourceDir, kResourceModulePattern, kOpenResourceModulesFlags)) {
         SelectResourceModule(control.Language());
+        control.m_searchedDirectory = ResourceSetHint();
+    }
     return control;
+}
+
+}  // namespace
+
+ControlLanguage SetUpControlLanguage(std::optional<uint32_t> ambientLocaleId)
+{
+    return RunLanguageSteps(ambientLocaleId, OpenSet::KeepItsHint);
 }
 
 ControlLanguage SetUpControlLanguage(IDispatch* site)
@@ -35,7 +48,7 @@ bool ApplyAmbientLocale(ControlLanguage& control, std::optional<uint32_t> ambien
 {
     if (!ambientLocaleId || *ambientLocaleId == 0)
         return false;
-    control = SetUpControlLanguage(ambientLocaleId);
+    control = RunLanguageSteps(ambientLocaleId, OpenSet::PassANewHint);
     return true;
 }
 

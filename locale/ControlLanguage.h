@@ -8,7 +8,9 @@
 //      "Movrel_res_<tag>.ocx" of the language and passes the safety checks;
 //   3. opening the process-wide set of resource modules, once, under the
 //      set's lock (the hint reaches the library only from the construction
-//      that opens it);
+//      that opens it); a language that a site brings later finds its module
+//      as if the control had been constructed with it: when its probe found
+//      a hint the open set does not search, the set is opened again with it;
 //   4. choosing the module of the language as the current resource module
 //      of the component (every later lookup of every control goes there);
 //   5. at module exit, releasing the set (ReleaseResourceModuleSet, through
@@ -38,6 +40,10 @@ inline constexpr int32_t kOpenResourceModulesFlags = TQL_OPEN_SEARCH_STANDARD_DI
 struct ControlLanguage {
     uint32_t m_langId = 0;           // only its low 16 bits are a language identifier
     std::u16string m_szResourceDir;  // empty, or the temporary directory holding the module
+    // The hint of the set this control's module was chosen from: the
+    // directory actually searched first, which can differ from the probe's
+    // when another control opened the set. Empty when no set is open.
+    std::u16string m_searchedDirectory;
 
     uint16_t Language() const { return static_cast<uint16_t>(m_langId & 0xFFFFu); }
 };
@@ -50,7 +56,10 @@ ControlLanguage SetUpControlLanguage(std::optional<uint32_t> ambientLocaleId = s
 ControlLanguage SetUpControlLanguage(IDispatch* site);
 
 // For a site that arrives after construction: runs steps 1 to 4 again when
-// the site's ambient LocaleID is non-zero; true when it did.
+// the site's ambient LocaleID is non-zero; true when it did. A hint found
+// by this probe reaches the library even when the set is open already
+// (ReopenResourceModules), so that the site's language is served as the
+// environment's would have been.
 bool ApplyAmbientLocale(ControlLanguage& control, std::optional<uint32_t> ambientLocaleId);
 bool ApplyAmbientLocale(ControlLanguage& control, IDispatch* site);
 
@@ -74,6 +83,16 @@ bool FindTempResourceDir(ControlLanguage& control, uid_t owner);
 // is open afterwards. Once open, the arguments are ignored.
 bool OpenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
                          int32_t flags);
+
+// Step 3 for a language a site brought: as OpenResourceModules, but an open
+// set whose hint differs from a non-empty hint is closed and opened again
+// with it (the modules read from the old set stay valid for whoever shows
+// them). True when the set is open afterwards.
+bool ReopenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
+                           int32_t flags);
+
+// The hint the open set was opened with; empty when none is open.
+std::u16string ResourceSetHint();
 
 // Step 4: installs the library's module for language as the component's
 // current resource module. A module that is damaged or does not match the

@@ -18,8 +18,10 @@ namespace {
 struct ModuleSetState {
     SpinLock lock;
     std::atomic<TqlResourceSet*> set{nullptr};
+    std::u16string hint;  // the open set's, under the lock
 
-    // Modules already read, by handle: each file is checked once per set.
+    // Modules already read, by handle (each file is checked once per set),
+    // and the choice among them; a reopening closes the old set under it.
     std::mutex installed;
     std::map<const TqlModule*, resources::ModuleLoadResult> loaded;
     CurrentModuleInfo current;
@@ -38,6 +40,14 @@ CurrentModuleInfo BuiltinInfo(std::string refusal = {})
     return CurrentModuleInfo{resources::BuiltinResources()->language, {}, std::move(refusal)};
 }
 
+// Under the set lock.
+void OpenSetLocked(ModuleSetState& state, const TqlModule* instance, const std::u16string& hint,
+                   const std::u16string& pattern, int32_t flags)
+{
+    state.set.store(CurrentLocaleLibrary().OpenResourceModules(instance, hint.c_str(), pattern.c_str(), flags));
+    state.hint = state.set.load() ? hint : std::u16string();
+}
+
 }  // namespace
 
 bool OpenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
@@ -46,18 +56,50 @@ bool OpenResourceModules(const TqlModule* instance, const std::u16string& hint, 
     ModuleSetState& state = State();
     SpinLockGuard guard(state.lock);
     if (!state.set.load())
-        state.set.store(CurrentLocaleLibrary().OpenResourceModules(instance, hint.c_str(), pattern.c_str(), flags));
+        OpenSetLocked(state, instance, hint, pattern, flags);
     return state.set.load() != nullptr;
+}
+
+bool ReopenResourceModules(const TqlModule* instance, const std::u16string& hint, const std::u16string& pattern,
+                           int32_t flags)
+{
+    ModuleSetState& state = State();
+    std::map<const TqlModule*, resources::ModuleLoadResult> forgotten;
+    {
+        SpinLockGuard guard(state.lock);
+        TqlResourceSet* open = state.set.load();
+        if (open && (hint.empty() || hint == state.hint))
+            return true;
+        if (open) {
+            // Under the mutex that SelectResourceModule holds while it asks
+            // the set, so that no other control's choice runs on a closed
+            // set. The old handles end with it and a new set may reuse an
+            // address, so what was read by handle goes too.
+            std::lock_guard<std::mutex> lock(state.installed);
+            CurrentLocaleLibrary().CloseResourceModules(open);
+            state.set.store(nullptr);
+            forgotten.swap(state.loaded);
+        }
+        OpenSetLocked(state, instance, hint, pattern, flags);
+    }
+    return state.set.load() != nullptr;
+}
+
+std::u16string ResourceSetHint()
+{
+    ModuleSetState& state = State();
+    SpinLockGuard guard(state.lock);
+    return state.hint;
 }
 
 void SelectResourceModule(uint16_t language)
 {
     ModuleSetState& state = State();
+    std::lock_guard<std::mutex> lock(state.installed);
     TqlResourceSet* set = state.set.load();
     if (!set)
         return;
     const TqlModule* module = CurrentLocaleLibrary().GetResourceModule(set, language);
-    std::lock_guard<std::mutex> lock(state.installed);
     // No handle, or the component's own: the built-in resources.
     if (!module || module->kind != TQL_MODULE_RESOURCES || module->structSize < sizeof(TqlModule) ||
         (!module->data && module->dataSize)) {
@@ -86,6 +128,7 @@ bool ReleaseResourceModuleSet()
             return false;
         CurrentLocaleLibrary().CloseResourceModules(set);
         state.set.store(nullptr);
+        state.hint.clear();
     }
     // The set's handles end here; what was read from them is ours and stays
     // valid (the current resources may still show it), but nothing refers

@@ -1,10 +1,13 @@
 #include "model/SelectionText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 
+#include "model/ShortestNumberText.h"
 #include "model/SixDecimalText.h"
+#include "platform/locale/LocaleDateReader.h"
 #include "platform/locale/LocaleNumberReader.h"
 
 namespace movrel {
@@ -195,8 +198,89 @@ void AppendQuoted(std::u16string& out, std::u16string_view s)
     out += kQuote;
 }
 
-void AppendDate(std::u16string& out, std::u16string_view open, std::u16string_view s)
+// Numbers, amounts and dates read in the user's locale. Each reader is made
+// at the first value that needs it and kept for the rest of the text, so that
+// one text reads all its values alike and pays for the lookup once.
+class LocaleReaders {
+public:
+    const platform::LocaleNumberReader& Numbers()
+    {
+        if (!m_numbers)
+            m_numbers.emplace();
+        return *m_numbers;
+    }
+
+    const platform::LocaleDateReader& Dates()
+    {
+        if (!m_dates)
+            m_dates.emplace();
+        return *m_dates;
+    }
+
+private:
+    std::optional<platform::LocaleNumberReader> m_numbers;
+    std::optional<platform::LocaleDateReader> m_dates;
+};
+
+// sign? digits ("," sign? digits)*, blanks around the commas: the form of
+// "2004, 1, 31" and of the null date "0, 0, 0".
+bool IsNumberList(std::u16string_view s)
 {
+    std::size_t i = 0;
+    while (true) {
+        if (i < s.size() && IsSign(s[i]))
+            ++i;
+        const std::size_t digits = i;
+        i = SkipDigits(s, i);
+        if (i == digits)
+            return false;
+        while (i < s.size() && s[i] == u' ')
+            ++i;
+        if (i == s.size())
+            return true;
+        if (s[i] != u',')
+            return false;
+        ++i;
+        while (i < s.size() && s[i] == u' ')
+            ++i;
+    }
+}
+
+void AppendDecimal(std::u16string& out, int value)
+{
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, written.ptr);
+}
+
+// "y, m, d" or "y, m, d, h, mi, s".
+void AppendDateNumbers(std::u16string& out, const platform::LocaleDateTime& date, bool withTime)
+{
+    const int numbers[] = {date.year, date.month, date.day, date.hour, date.minute, date.second};
+    const std::size_t count = withTime ? 6 : 3;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0)
+            out += u", ";
+        AppendDecimal(out, numbers[i]);
+    }
+}
+
+// A date as the dialog shows it (the user's short date, with the time for a
+// date-time) is written as its numbers; any other text stands in the literal
+// as it is, unless it could end the literal.
+void AppendDate(std::u16string& out, FieldTypeCode type, std::u16string_view s, LocaleReaders& locale)
+{
+    const bool withTime = type == typecode::kDateTime;
+    const std::u16string_view open = withTime ? kDateTimeOpen : kDateOpen;
+    if (!s.empty() && !IsNumberList(s)) {
+        const platform::LocaleDateReader& dates = locale.Dates();
+        if (const auto date = withTime ? dates.ReadDateTime(s) : dates.ReadDate(s)) {
+            out += open;
+            AppendDateNumbers(out, *date, withTime);
+            out += u')';
+            return;
+        }
+    }
     if (!IsSafeDateText(s)) {
         AppendQuoted(out, s);
         return;
@@ -206,7 +290,7 @@ void AppendDate(std::u16string& out, std::u16string_view open, std::u16string_vi
     out += u')';
 }
 
-void AppendNumber(std::u16string& out, std::u16string_view s)
+void AppendPlainOrQuoted(std::u16string& out, std::u16string_view s)
 {
     if (IsPlainNumber(s))
         out += s;
@@ -214,31 +298,30 @@ void AppendNumber(std::u16string& out, std::u16string_view s)
         AppendQuoted(out, s);
 }
 
-// Currency amounts read in the user's locale. The locale is resolved at the
-// first amount and kept for the rest of the text, so that one text reads all
-// its amounts alike and pays for the lookup once.
-class AmountReader {
-public:
-    std::optional<double> Read(std::u16string_view s)
-    {
-        if (!m_reader)
-            m_reader.emplace();
-        return m_reader->Read(s);
+// A plain number stays as typed; a number in the user's locale ("1,234.50")
+// is written plain ("1234.5").
+void AppendNumber(std::u16string& out, std::u16string_view s, LocaleReaders& locale)
+{
+    if (IsPlainNumber(s)) {
+        out += s;
+        return;
     }
-
-private:
-    std::optional<platform::LocaleNumberReader> m_reader;
-};
+    const std::optional<double> number = locale.Numbers().ReadNumber(s);
+    if (number && std::isfinite(*number))
+        AppendShortestNumber(out, *number);
+    else
+        AppendQuoted(out, s);
+}
 
 // The amount as the locale reads it, with six decimals and "." whatever the
 // locale; a text the locale does not read is kept as typed.
-void AppendCurrency(std::u16string& out, std::u16string_view s, AmountReader& amounts)
+void AppendCurrency(std::u16string& out, std::u16string_view s, LocaleReaders& locale)
 {
-    const std::optional<double> amount = amounts.Read(s);
+    const std::optional<double> amount = locale.Numbers().Read(s);
     if (amount && std::isfinite(*amount))
         AppendSixDecimals(out, *amount);
     else
-        AppendNumber(out, s);
+        AppendPlainOrQuoted(out, s);
 }
 
 void AppendToken(std::u16string& out, std::u16string_view s)
@@ -251,7 +334,7 @@ void AppendToken(std::u16string& out, std::u16string_view s)
 
 // value holds no zero unit.
 void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use,
-                   AmountReader& amounts)
+                   LocaleReaders& locale)
 {
     if (type == typecode::kString) {
         AppendQuoted(out, value);
@@ -263,13 +346,11 @@ void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view 
     }
     switch (type) {
     case typecode::kDate:
-        AppendDate(out, kDateOpen, value);
-        break;
     case typecode::kDateTime:
-        AppendDate(out, kDateTimeOpen, value);
+        AppendDate(out, type, value, locale);
         break;
     case typecode::kCurrency:
-        AppendCurrency(out, value, amounts);
+        AppendCurrency(out, value, locale);
         break;
     case typecode::kInt8s:
     case typecode::kInt8u:
@@ -278,7 +359,7 @@ void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view 
     case typecode::kInt32s:
     case typecode::kInt32u:
     case typecode::kNumber:
-        AppendNumber(out, value);
+        AppendNumber(out, value, locale);
         break;
     default:
         AppendToken(out, value);
@@ -290,8 +371,8 @@ void AppendLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view 
 
 void AppendValueLiteral(std::u16string& out, FieldTypeCode type, std::u16string_view value, LiteralUse use)
 {
-    AmountReader amounts;
-    AppendLiteral(out, type, value.substr(0, value.find(u'\0')), use, amounts);
+    LocaleReaders locale;
+    AppendLiteral(out, type, value.substr(0, value.find(u'\0')), use, locale);
 }
 
 std::u16string FormatValueLiteral(FieldTypeCode type, std::u16string_view value, LiteralUse use)
@@ -306,28 +387,28 @@ namespace {
 // Range values end at their first zero unit already, so they go straight to
 // AppendLiteral.
 void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode type, ValuePart part,
-                  AmountReader& amounts)
+                  LocaleReaders& locale)
 {
     switch (part) {
     case ValuePart::None:
         break;
     case ValuePart::First:
-        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison, amounts);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison, locale);
         break;
     case ValuePart::Expression:
-        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression, amounts);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Expression, locale);
         break;
     case ValuePart::Pair:
-        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison, amounts);
+        AppendLiteral(out, type, range.ValueTextAt(0), LiteralUse::Comparison, locale);
         out += kRangeTo;
-        AppendLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison, amounts);
+        AppendLiteral(out, type, range.ValueTextAt(1), LiteralUse::Comparison, locale);
         break;
     case ValuePart::List:
         out += kListOpen;
         for (std::int32_t i = 0; i < range.ValueCount(); ++i) {
             if (i > 0)
                 out += kListSeparator;
-            AppendLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison, amounts);
+            AppendLiteral(out, type, range.ValueTextAt(i), LiteralUse::Comparison, locale);
         }
         out += kListClose;
         break;
@@ -335,7 +416,7 @@ void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode ty
 }
 
 void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefinition& field, bool sqlForm,
-                  AmountReader& amounts)
+                  LocaleReaders& locale)
 {
     const OperationText& text = TextOf(range.Operation());
     if (text.negated)
@@ -346,7 +427,7 @@ void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefin
     if (!sqlForm)
         out += u'}';
     out += text.op;
-    AppendValues(out, range, field.Type(), text.values, amounts);
+    AppendValues(out, range, field.Type(), text.values, locale);
     if (text.negated)
         out += kNegationClose;
 }
@@ -400,7 +481,7 @@ void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std:
     const bool sqlForm = (static_cast<std::uint32_t>(useSqlFormat) & 0xFFFFu) != 0;
     const std::int32_t count = ranges.GetSize();
     std::int32_t clauses = 0;
-    AmountReader amounts;
+    LocaleReaders locale;
     for (std::int32_t i = 0; i < count; ++i) {
         const FieldRange* range = ConstrainingRange(ranges, i);
         if (range == nullptr)
@@ -408,7 +489,7 @@ void BuildSelectionText(const RangeInfo& ranges, std::int32_t useSqlFormat, std:
         ReserveForClause(text, *range);
         if (clauses > 0)
             text += kClauseSeparator;
-        AppendClause(text, *range, *range->Field(), sqlForm, amounts);
+        AppendClause(text, *range, *range->Field(), sqlForm, locale);
         ++clauses;
     }
 }

@@ -49,11 +49,13 @@ install(FILES
   ${CMAKE_CURRENT_BINARY_DIR}/MovrelConfigVersion.cmake
   DESTINATION ${MOVREL_CMAKE_PACKAGE_DIR})
 
-# pkg-config: the prefix is found from the file's own place, so that the
-# installed tree can be moved (or installed with `cmake --install --prefix`).
+# pkg-config: the prefix is written when the file is installed, so that it is
+# the one given to `cmake --install --prefix`, as a plain absolute path
+# (pkg-config passes paths on as they are, into a host's run path too).
 set(MOVREL_PKGCONFIG_DIR ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-file(RELATIVE_PATH MOVREL_PKGCONFIG_TO_PREFIX
-  /prefix/${MOVREL_PKGCONFIG_DIR} /prefix)
-string(REGEX REPLACE "/$" "" MOVREL_PKGCONFIG_TO_PREFIX "${MOVREL_PKGCONFIG_TO_PREFIX}")
-configure_file(movrel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/movrel.pc @ONLY)
+set(MOVREL_PC_PREFIX "@MOVREL_PC_PREFIX@")
+configure_file(movrel.pc.in ${CMAKE_CURRENT_BINARY_DIR}/movrel.pc.in @ONLY)
+install(CODE "
+  get_filename_component(MOVREL_PC_PREFIX \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  configure_file(\"${CMAKE_CURRENT_BINARY_DIR}/movrel.pc.in\" \"${CMAKE_CURRENT_BINARY_DIR}/movrel.pc\" @ONLY)")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/movrel.pc DESTINATION ${MOVREL_PKGCONFIG_DIR})

@@ -1,15 +1,19 @@
 #include "tabstrip/CSTabControl.h"
 
 #include "containers/InvalidArgumentFailure.h"
-#include "tabstrip/TabLayout.h"
-#include "tabstrip/TabStripNotifications.h"
+#include "platform/ui/PaletteColours.h"
 #include "tabstrip/RasterLines.h"
+#include "tabstrip/TabLayout.h"
+#include "tabstrip/TabStripAccessible.h"
+#include "tabstrip/TabStripNotifications.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QTimerEvent>
 #include <algorithm>
@@ -27,6 +31,7 @@ CSTabControl::CSTabControl(QWidget* parent, std::uint32_t style)
     setBackgroundRole(QPalette::Button);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    InstallTabStripAccessibility();
     LoadScrollBitmap();
 }
 
@@ -80,6 +85,8 @@ void CSTabControl::AddTab(const QString& text)
     ForgetWidths();
     RecalcLayout(m_nFirstTab);
     update();
+    updateGeometry();
+    NotifyAccessibility(QAccessible::ObjectReorder, -1);
 }
 
 bool CSTabControl::InsertTab(int index, const QString& text)
@@ -98,6 +105,8 @@ bool CSTabControl::InsertTab(int index, const QString& text)
         ++m_nCurSel;
     RecalcLayout(std::min(m_nFirstTab, index));
     update();
+    updateGeometry();
+    NotifyAccessibility(QAccessible::ObjectReorder, -1);
     return true;
 }
 
@@ -113,6 +122,8 @@ void CSTabControl::DeleteTab(int index)
     RecalcLayout(0);
     EnsureTabVisible(m_nCurSel);
     update();
+    updateGeometry();
+    NotifyAccessibility(QAccessible::ObjectReorder, -1);
 }
 
 CSTabItem& CSTabControl::GetTab(int index)
@@ -138,15 +149,30 @@ bool CSTabControl::SetCurSel(int index)
             EnsureTabVisible(index);
         return true;
     }
-    if (Notify(WM_STAB_SELCHANGING, index) != 0)
+    // The parent may destroy the strip while it handles either notification
+    // (closing the dialog, say); nothing of the strip is touched after that.
+    const QPointer<CSTabControl> alive(this);
+    if (Notify(WM_STAB_SELCHANGING, index) != 0 || !alive)
         return false;
     const int old = m_nCurSel;
     m_nCurSel = index;
     Notify(WM_STAB_SELCHANGE, index);
+    if (!alive)
+        return true;
     InvalidateTab(old, true);
     InvalidateTab(index, true);
     EnsureTabVisible(index);
+    NotifyAccessibility(QAccessible::Selection, index);
     return true;
+}
+
+void CSTabControl::NotifyAccessibility(QAccessible::Event event, int child)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent notice(this, event);
+    notice.setChild(child);
+    QAccessible::updateAccessibility(&notice);
 }
 
 // --- geometry -------------------------------------------------------------------
@@ -182,6 +208,17 @@ bool CSTabControl::NeedsScrollButtons() const
     if (m_tabs.empty())
         return false;
     return !IsTabVisible(0, false) || !IsLastTabFullyShown();
+}
+
+bool CSTabControl::CanScroll(int code) const
+{
+    // The row never scrolls before its first tab nor past its last one, even
+    // when a tab is too wide ever to be shown fully.
+    if (code == STAB_SCROLL_FORWARD)
+        return !IsLastTabFullyShown() && m_nFirstTab < GetTabCount() - 1;
+    if (code == STAB_SCROLL_BACK)
+        return !IsTabVisible(0, false) && m_nFirstTab > 0;
+    return false;
 }
 
 const std::vector<int>& CSTabControl::MeasuredWidths()
@@ -243,16 +280,10 @@ void CSTabControl::LayOutMultiRow(int anchor)
 
 void CSTabControl::ScrollTabs(int code)
 {
-    // The row never scrolls before its first tab nor past its last one, even
-    // when a tab is too wide ever to be shown fully.
-    if (code == STAB_SCROLL_FORWARD) {
-        if (IsLastTabFullyShown() || m_nFirstTab >= GetTabCount() - 1)
+    if (code == STAB_SCROLL_FORWARD || code == STAB_SCROLL_BACK) {
+        if (!CanScroll(code))
             return;
-        RecalcLayout(m_nFirstTab + 1);
-    } else if (code == STAB_SCROLL_BACK) {
-        if (IsTabVisible(0, false) || m_nFirstTab <= 0)
-            return;
-        RecalcLayout(m_nFirstTab - 1);
+        RecalcLayout(m_nFirstTab + (code == STAB_SCROLL_FORWARD ? 1 : -1));
     }
     InvalidateArea(TabRect{0, 0, m_rcScroll.left - 1, height()});
 }
@@ -315,8 +346,21 @@ void CSTabControl::SetPressed(int code)
     m_bPressedOff = false;
 }
 
+void CSTabControl::ReleasePressedButton()
+{
+    if (m_nPressed == STAB_SCROLL_BACK || m_nPressed == STAB_SCROLL_FORWARD)
+        SetPressed(STAB_NOTHING_PRESSED);
+}
+
 void CSTabControl::OnRepeatTimer()
 {
+    // The release may never reach the strip: the mouse grab can go to a popup
+    // or to a modal window opened meanwhile. With the button up, the press is
+    // over, whoever received its release.
+    if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+        ReleasePressedButton();
+        return;
+    }
     ScrollTabs(m_nPressed);
 }
 
@@ -337,24 +381,35 @@ void CSTabControl::OnMouseMove(QPoint point)
 
 void CSTabControl::OnLeftButtonDown(QPoint point)
 {
-    const int element = HitTest(point);
+    PressElement(HitTest(point), true);
+}
+
+void CSTabControl::ActivateElement(int element)
+{
+    PressElement(element, false);
+}
+
+void CSTabControl::PressElement(int element, bool hold)
+{
     const int count = GetTabCount();
     switch (element) {
     case STAB_SCROLL_FORWARD:
         if (m_nFirstTab == count - 1 && IsTabVisible(count - 1, false))
             return;
         ScrollTabs(element);
-        SetPressed(element);
+        if (hold)
+            SetPressed(element);
         return;
     case STAB_SCROLL_BACK:
         if (IsTabVisible(0, false))
             return;
         ScrollTabs(element);
-        SetPressed(element);
-        return;
-    case STAB_HIT_NOWHERE:
+        if (hold)
+            SetPressed(element);
         return;
     default:
+        if (!IsValidIndex(element))
+            return;
         // Tabs are never shown pressed and do not hold the mouse.
         if (element != m_nCurSel)
             SetCurSel(element);
@@ -396,6 +451,19 @@ void CSTabControl::SetTabFont(const QFont& font, bool redraw)
     m_font = font;
     if (redraw)
         update();
+}
+
+void CSTabControl::OnFontChange()
+{
+    m_font = font();
+    // Widths measured in the old font would clip or space out every text.
+    for (auto& tab : m_tabs)
+        tab->m_nWidth = -1;
+    ForgetWidths();
+    // Lays out from the first tab and takes the new height, as a resize does.
+    OnSize(width());
+    updateGeometry();
+    update();
 }
 
 void CSTabControl::LoadScrollBitmap()
@@ -471,15 +539,32 @@ void CSTabControl::resizeEvent(QResizeEvent* event)
     OnSize(event->size().width());
 }
 
+void CSTabControl::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A hidden strip gets no release: the held button would go on stepping.
+    ReleasePressedButton();
+}
+
 void CSTabControl::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange) {
-        SetTabFont(font(), true);
-    } else if (event->type() == QEvent::PaletteChange) {
+    switch (event->type()) {
+    case QEvent::FontChange:
+        OnFontChange();
+        break;
+    case QEvent::PaletteChange:
         // The buttons follow the new colours.
         LoadScrollBitmap();
         update();
+        break;
+    case QEvent::EnabledChange:
+        // A disabled strip gets no mouse events, the release included.
+        if (!isEnabled())
+            ReleasePressedButton();
+        break;
+    default:
+        break;
     }
 }
 
@@ -489,7 +574,9 @@ void CSTabControl::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QFont tabFont = GetTabFont();
-    const QPalette& colours = palette();
+    const QPalette& palette = this->palette();
+    const TabColours colours{ui::ButtonHighlightColour(palette), ui::ButtonShadowColour(palette),
+                             ui::ButtonTextColour(palette)};
     const QRect dirty = event->rect();
     // The selected tab comes last: its larger outline lies over its neighbours.
     for (size_t i = 0; i < m_tabs.size(); ++i) {
@@ -505,15 +592,14 @@ void CSTabControl::paintEvent(QPaintEvent* event)
         m_tabs[static_cast<size_t>(m_nCurSel)]->Draw(painter, colours, &tabFont, true);
 
     // The baseline joins the tabs to the page below, open under the selected tab.
-    const QColor light = colours.color(QPalette::Light);
     const int w = width();
     const int h = height();
     if (!selectedShown) {
-        PaintLine(painter, QPoint(0, h - 1), QPoint(w + 1, h - 1), light);
+        PaintLine(painter, QPoint(0, h - 1), QPoint(w + 1, h - 1), colours.highlight);
     } else {
         const TabRect& s = m_tabs[static_cast<size_t>(m_nCurSel)]->m_rect;
-        PaintLine(painter, QPoint(0, h - 1), QPoint(s.left - 2, h - 1), light);
-        PaintLine(painter, QPoint(s.right + 3, h - 1), QPoint(w + 1, h - 1), light);
+        PaintLine(painter, QPoint(0, h - 1), QPoint(s.left - 2, h - 1), colours.highlight);
+        PaintLine(painter, QPoint(s.right + 3, h - 1), QPoint(w + 1, h - 1), colours.highlight);
     }
     if (NeedsScrollButtons())
         DrawScrollButtons(painter);

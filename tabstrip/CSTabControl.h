@@ -10,6 +10,7 @@
 #include "tabstrip/TabRect.h"
 #include "tabstrip/TabStripCodes.h"
 
+#include <QAccessible>
 #include <QBasicTimer>
 #include <QFont>
 #include <QImage>
@@ -61,14 +62,25 @@ public:
     int HitTest(QPoint point) const;
     bool IsTabVisible(int index, bool fully) const;
     bool NeedsScrollButtons() const;
+    // Whether ScrollTabs with STAB_SCROLL_BACK or STAB_SCROLL_FORWARD would
+    // move the row: the button is there and has a tab to scroll towards.
+    bool CanScroll(int code) const;
     void RecalcLayout(int firstTab);
     void ScrollTabs(int code);
     void EnsureTabVisible(int index);
     void InvalidateTab(int code, bool selected);
     void SetPressed(int code);
 
+    // What a click on the element does, without the mouse (for accessibility
+    // tools): a tab is selected through SetCurSel, or scrolled into full view
+    // when it is already selected; a scroll button steps once, without
+    // repeating. CSTabCtrl first reports the click as a mouse press would.
+    virtual void ActivateElement(int element);
+
     // The font the tabs are measured and drawn with: the one set last, else
-    // the widget's font at first use.
+    // the widget's font at first use. When the widget's font changes (set on
+    // it, handed down from its parent or from the application), that font
+    // becomes the tab font and every tab is measured and laid out again.
     QFont GetTabFont();
     // Replaces the tab font without laying out again: widths measured before
     // stay. With redraw the strip is repainted.
@@ -100,10 +112,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
     // The left-button press, after any notification a derived strip sends.
     void OnLeftButtonDown(QPoint point);
+    // A press on element; with hold a scroll button stays pressed (and
+    // repeats) until the button is released.
+    void PressElement(int element, bool hold);
 
 private:
     bool IsMultiRow() const { return (m_style & STAB_MULTIROW) != 0; }
@@ -116,8 +132,11 @@ private:
     void LayOutSingleRow(int firstTab);
     void LayOutMultiRow(int anchor);
     void OnSize(int width);
+    void OnFontChange();
     void OnRepeatTimer();
     void OnMouseMove(QPoint point);
+    void ReleasePressedButton();
+    void NotifyAccessibility(QAccessible::Event event, int child);
     void LoadScrollBitmap();
     void UpdateScrollRect(int width);
     void DrawScrollButtons(QPainter& painter);

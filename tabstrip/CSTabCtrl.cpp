@@ -20,4 +20,15 @@ void CSTabCtrl::mousePressEvent(QMouseEvent* event)
     CSTabControl::mousePressEvent(event);
 }
 
+void CSTabCtrl::ActivateElement(int element)
+{
+    // A click without the mouse is reported as a mouse click is: a parent may
+    // act on the click alone, as on the already selected tab, where no
+    // selection change follows.
+    const QPointer<CSTabCtrl> alive(this);
+    Notify(WM_STAB_CLICK, element);
+    if (alive)
+        CSTabControl::ActivateElement(element);
+}
+
 }  // namespace movrel

@@ -14,6 +14,9 @@ class CSTabCtrl : public CSTabControl {
 public:
     explicit CSTabCtrl(QWidget* parent = nullptr, std::uint32_t style = 0);
 
+    // Reports the click (WM_STAB_CLICK with element) before acting on it.
+    void ActivateElement(int element) override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
 };

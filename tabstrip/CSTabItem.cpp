@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPalette>
 #include <algorithm>
 #include <utility>
 
@@ -29,34 +28,34 @@ CSTabItem::CSTabItem(QString text) : m_strText(std::move(text)) {}
 
 CSTabItem::~CSTabItem() = default;
 
-void CSTabItem::Draw(QPainter& painter, const QPalette& palette, const QFont* font, bool selected) const
+void CSTabItem::Draw(QPainter& painter, const TabColours& colours, const QFont* font, bool selected) const
 {
     const bool shortened = IsShortened();
     const TabRect r = selected ? m_rect.Inflated(2, 2) : m_rect;
     painter.save();
     if (font)
         painter.setFont(*font);
-    DrawOutline(painter, palette, r, shortened);
-    DrawText(painter, palette, r, shortened);
+    DrawOutline(painter, colours, r, shortened);
+    DrawText(painter, colours.text, r, shortened);
     painter.restore();
 }
 
-void CSTabItem::DrawOutline(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const
+void CSTabItem::DrawOutline(QPainter& painter, const TabColours& colours, const TabRect& r, bool shortened) const
 {
     // Left edge, a bevelled top-left corner and the top edge.
     PaintPolyline(painter,
                   {QPoint(r.left, r.bottom - 1), QPoint(r.left, r.top + 2), QPoint(r.left + 2, r.top),
                    QPoint(r.right - 1, r.top)},
-                  palette.color(QPalette::Light));
+                  colours.highlight);
     if (shortened) {
-        DrawTornEdge(painter, r, palette.color(QPalette::Dark));
+        DrawTornEdge(painter, r, colours.shadow);
         return;
     }
-    PaintLine(painter, QPoint(r.right - 1, r.top), QPoint(r.right - 1, r.bottom), palette.color(QPalette::Dark));
-    PaintLine(painter, QPoint(r.right, r.top + 2), QPoint(r.right, r.bottom), palette.color(QPalette::ButtonText));
+    PaintLine(painter, QPoint(r.right - 1, r.top), QPoint(r.right - 1, r.bottom), colours.shadow);
+    PaintLine(painter, QPoint(r.right, r.top + 2), QPoint(r.right, r.bottom), colours.text);
 }
 
-void CSTabItem::DrawText(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const
+void CSTabItem::DrawText(QPainter& painter, const QColor& colour, const TabRect& r, bool shortened) const
 {
     const QFontMetrics metrics = painter.fontMetrics();
     const int textWidth = metrics.horizontalAdvance(m_strText);
@@ -67,7 +66,11 @@ void CSTabItem::DrawText(QPainter& painter, const QPalette& palette, const TabRe
     const int x = m_rect.left + width / 2 - textWidth / 2;
     const int y = r.top + r.Height() / 2 - textHeight / 2;
     painter.setClipRect(r.ToQRect(), Qt::IntersectClip);
-    painter.setPen(palette.color(QPalette::ButtonText));
+    // The palette's button text, not plain black: it is the colour the palette
+    // pairs with the button face the strip is filled with, so the text stays
+    // readable under dark and high-contrast schemes, where black would vanish
+    // into the face.
+    painter.setPen(colour);
     painter.drawText(QPoint(x, y + metrics.ascent()), m_strText);
 }
 

@@ -4,13 +4,20 @@
 #include "containers/ObjectRoot.h"
 #include "tabstrip/TabRect.h"
 
+#include <QColor>
 #include <QString>
 
 class QFont;
 class QPainter;
-class QPalette;
 
 namespace movrel {
+
+// The colours of a tab's outline and text, taken from the palette once per paint.
+struct TabColours {
+    QColor highlight;  // left and top edges (and the strip's baseline)
+    QColor shadow;     // right edge, torn edge
+    QColor text;       // outer right edge and text
+};
 
 class CSTabItem : public CSObject {
 public:
@@ -22,7 +29,7 @@ public:
 
     // Draws the tab's outline and text from m_rect; a selected tab is drawn
     // two pixels larger on every side. font may be null (the painter's font).
-    void Draw(QPainter& painter, const QPalette& palette, const QFont* font, bool selected) const;
+    void Draw(QPainter& painter, const TabColours& colours, const QFont* font, bool selected) const;
 
     QString m_strText;
     TabRect m_rect;      // all zero: not shown
@@ -30,8 +37,8 @@ public:
     int m_nWidth = -1;   // text width + 20; -1 until first laid out, then never measured again
 
 private:
-    void DrawOutline(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const;
-    void DrawText(QPainter& painter, const QPalette& palette, const TabRect& r, bool shortened) const;
+    void DrawOutline(QPainter& painter, const TabColours& colours, const TabRect& r, bool shortened) const;
+    void DrawText(QPainter& painter, const QColor& colour, const TabRect& r, bool shortened) const;
 };
 
 }  // namespace movrel

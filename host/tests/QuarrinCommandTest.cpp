@@ -162,7 +162,9 @@ TEST_F(QuarrinCommand, BadScenariosExitWithStatusTwoAndAMessage)
         {"{\"fields\": [", "not valid JSON at line 1"},
         {R"({"fields": [{"name": "A"}], "ranges": [{"field": "B"}]})", "ranges[0].field: unknown field name \"B\""},
         {R"({"fields": [{"name": "A", "type": 12, "values": [5]}]})", "fields[0].values[0]: expected a string, got 5"},
-        {R"({"fields": [{"name": "A", "type": "date"}]})", "fields[0].type: expected a field type"},
+        {R"({"fields": [{"name": "A", "type": "date"}]})", "fields[0].type: expected a VQFieldValueType code"},
+        {R"({"fields": [{"name": "A", "name": "B"}]})", "fields[0]: the key \"name\" is given twice"},
+        {R"({"fields": [{"name": "A", "type": 1, "values": [128]}]})", "from -128 to 127, got 128"},
     };
     for (const Case& bad : cases) {
         const QString scenario = WriteScenario(bad.json);
@@ -178,6 +180,58 @@ TEST_F(QuarrinCommand, BadScenariosExitWithStatusTwoAndAMessage)
     }
     EXPECT_FALSE(QFile::exists(QString::fromStdString(registry.Path())))
         << "a bad scenario is refused before anything is registered";
+}
+
+TEST_F(QuarrinCommand, WithoutARuntimeDirectoryAPrivateOneIsUsedAndRemoved)
+{
+    removedVariables = {QStringLiteral("XDG_RUNTIME_DIR")};
+    const QString temporary = QString::fromStdString(registry.Directory()) + QStringLiteral("/tmp");
+    ASSERT_TRUE(QDir().mkdir(temporary));
+    variables.insert(QStringLiteral("TMPDIR"), temporary);
+    const Outcome run = Quarrin({QStringLiteral("--no-dialog"), kExample});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("QStandardPaths"))) << run.err.toStdString();
+    EXPECT_EQ(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList())
+        << "the private directory goes with the run";
+}
+
+TEST_F(QuarrinCommand, EndlessInputIsRefusedAtOnce)
+{
+    const Outcome run = Quarrin({QStringLiteral("--no-dialog"), QStringLiteral("/dev/zero")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, QStringLiteral("quarrin: /dev/zero: byte 0 is a NUL byte: a scenario is JSON text\n"));
+}
+
+TEST_F(QuarrinCommand, CodesOutsideTheEnumerationsReachTheComponentWithAWarning)
+{
+    const QString scenario =
+        WriteScenario(R"({"fields": [{"name": "A", "type": 99}], "ranges": [{"field": "A", "operation": 0}]})");
+    for (const QStringList& arguments :
+         {QStringList{"--no-dialog", scenario}, QStringList{"--no-dialog", "--late-bound", scenario}}) {
+        const Outcome run = Quarrin(arguments);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("quarrin: warning: ") + scenario +
+                                     ": fields[0].type: 99 is not a VQFieldValueType value (1 to 22); "
+                                     "passed on as it is\n"))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(": ranges[0].operation: 0 is not a VQSelectionOperation value (1 to 18)"));
+        const QJsonObject result = ParseOutput(run);
+        EXPECT_EQ(result.value("ranges").toArray().at(0).toObject().value("operation").toInt(), 0);
+        EXPECT_EQ(result.value("fields").toArray().at(0).toObject().value("type").toInt(), 22)
+            << "the component reads an unknown code back as vqUnknownField";
+    }
+}
+
+TEST_F(QuarrinCommand, UnsignedBrowseValuesAreReportedAsWritten)
+{
+    const QString scenario = WriteScenario(
+        R"({"fields": [{"name": "W", "type": 4, "values": [32768, 65535]},
+                       {"name": "L", "type": 6, "values": [4294967295, 2147483648]}]})");
+    const Outcome run = Quarrin({QStringLiteral("--no-dialog"), scenario});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\"values\": [32768, 65535]"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\"values\": [4294967295, 2147483648]"))) << run.out.toStdString();
 }
 
 TEST_F(QuarrinCommand, BadUsageExitsWithStatusTwo)
@@ -357,6 +411,76 @@ TEST_F(QuarrinCommand, AModuleInThePrivateTemporaryDirectoryIsReported)
     const QJsonObject refused = LanguageOf(Quarrin({QStringLiteral("--show-language")}));
     EXPECT_TRUE(refused.value("resourceDirectory").isNull());
     EXPECT_EQ(refused.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_FRA.ocx"));
+}
+
+// An Italian module made with the resource compiler from the English script.
+void CompileItalianModule(const QString& module)
+{
+    const QString source = QStringLiteral(MOVREL_RESOURCES_SOURCE);
+    QFile english(source + QStringLiteral("/ENU.mres"));
+    ASSERT_TRUE(english.open(QIODevice::ReadOnly));
+    QString script = QString::fromUtf8(english.readAll());
+    ASSERT_TRUE(script.contains(QStringLiteral("\nlanguage 0x0409\n")));
+    script.replace(QStringLiteral("\nlanguage 0x0409\n"), QStringLiteral("\nlanguage 0x0410\n"));
+    script.replace(QStringLiteral("string 10241 \"is equal to\""), QStringLiteral("string 10241 \"è uguale a\""));
+    const QString scriptPath = QFileInfo(module).absolutePath() + QStringLiteral("/ITA.mres");
+    QFile italian(scriptPath);
+    ASSERT_TRUE(italian.open(QIODevice::WriteOnly));
+    italian.write(script.toUtf8());
+    italian.close();
+    QStringList arguments{QStringLiteral("--script"), scriptPath, QStringLiteral("--reference"),
+                          source + QStringLiteral("/ENU.mres")};
+    for (const QFileInfo& bitmap : QDir(source + QStringLiteral("/bitmaps")).entryInfoList({QStringLiteral("*.xpm")}))
+        arguments << QStringLiteral("--bitmap") << bitmap.baseName() + QLatin1Char('=') + bitmap.absoluteFilePath();
+    arguments << QStringLiteral("--module") << module;
+    QProcess compiler;
+    compiler.start(QStringLiteral(MOVREL_RESCOMP), arguments);
+    ASSERT_TRUE(compiler.waitForFinished(60000));
+    ASSERT_EQ(compiler.exitCode(), 0) << compiler.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::remove(scriptPath));
+}
+
+// A language the site brings finds its module in the private temporary
+// directory just as the user's own language does, and the directory is
+// reported only when it was searched.
+TEST_F(QuarrinCommand, SiteLanguageFindsItsModuleInThePrivateTemporaryDirectory)
+{
+    const QString directory = QString::fromStdString(registry.Directory()) + QStringLiteral("/RIRivura12");
+    ASSERT_TRUE(QDir().mkdir(directory));
+    ASSERT_TRUE(QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString module = directory + QStringLiteral("/Movrel_res_ITA.ocx");
+    CompileItalianModule(module);
+    ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner));
+
+    const struct {
+        const char* label;
+        QString lang;
+        QStringList arguments;
+    } ways[] = {
+        {"from the environment", QStringLiteral("it_IT.UTF-8"), {QStringLiteral("--show-language")}},
+        {"from the site", QStringLiteral("C"), {QStringLiteral("--show-language"), "--locale-id", "0x0410"}},
+        {"from the site, late bound",
+         QStringLiteral("C"),
+         {QStringLiteral("--show-language"), "--late-bound", "--locale-id", "0x0410"}},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.label);
+        UserLanguage(way.lang);
+        const QJsonObject language = LanguageOf(Quarrin(way.arguments));
+        EXPECT_EQ(language.value("localeId").toInt(), 0x0410);
+        EXPECT_EQ(language.value("resourceDirectory").toString(), directory + QStringLiteral("/"));
+        EXPECT_EQ(language.value("resourceModule").toString(), module);
+        EXPECT_EQ(OperatorsOf(language).value(1), QStringLiteral("è uguale a"));
+    }
+
+    // Writable by others: the hint is refused for the site's language too,
+    // and no directory is reported.
+    ASSERT_TRUE(QFile::setPermissions(module, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteOther));
+    UserLanguage(QStringLiteral("C"));
+    const QJsonObject refused = LanguageOf(Quarrin({QStringLiteral("--show-language"), "--locale-id", "0x0410"}));
+    EXPECT_TRUE(refused.value("resourceDirectory").isNull());
+    EXPECT_TRUE(refused.value("resourceModule").isNull()) << "the built-in English";
+    EXPECT_EQ(OperatorsOf(refused).value(1), QStringLiteral("is equal to"));
 }
 
 }  // namespace

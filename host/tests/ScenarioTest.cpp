@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <string>
 
 namespace movrel::host {
@@ -81,7 +83,7 @@ TEST(Scenario, AStringFieldWithoutASizeKeepsItsLongestValue)
 TEST(Scenario, BrowseValuesTakeTheirFieldsVariantType)
 {
     const Scenario scenario = ParseScenario(R"({"fields": [
-        {"name": "I8", "type": 1, "values": [-5, 200]},
+        {"name": "I8", "type": 2, "values": [5, 200]},
         {"name": "I32", "type": 5, "values": [2147483647, -2147483648]},
         {"name": "Amount", "type": 8, "values": [12.5, 7]},
         {"name": "Number", "type": 7, "values": [1e300]},
@@ -89,8 +91,8 @@ TEST(Scenario, BrowseValuesTakeTheirFieldsVariantType)
         {"name": "Stamp", "type": 16, "values": ["1899-12-30T06:00:00", "0100-01-01"]}]})");
     const auto& fields = scenario.fields;
     EXPECT_EQ(fields[0].values[0].type, VT_I4);
-    EXPECT_EQ(fields[0].values[0].integer, -5);
-    EXPECT_EQ(fields[0].values[1].integer, 200) << "the component keeps what its type can";
+    EXPECT_EQ(fields[0].values[0].integer, 5);
+    EXPECT_EQ(fields[0].values[1].integer, 200);
     EXPECT_EQ(fields[1].values[0].integer, 2147483647);
     EXPECT_EQ(fields[1].values[1].integer, -2147483647 - 1);
     EXPECT_EQ(fields[2].values[0].type, VT_R8);
@@ -104,86 +106,194 @@ TEST(Scenario, BrowseValuesTakeTheirFieldsVariantType)
     EXPECT_EQ(fields[5].values[1].date, DateOf(100, 1, 1));
 }
 
-struct BadScenario {
-    const char* json;
-    const char* message;  // a part of the message
-};
-
-std::ostream& operator<<(std::ostream& out, const BadScenario& bad)
+// Every scenario that is wrong, or that the reader would otherwise change
+// without a word, is refused with a message that names the place.
+TEST(Scenario, HostileScenariosAreRefusedWithTheirPlaceAndProblem)
 {
-    return out << bad.json;
-}
+    const struct {
+        const char* json;
+        const char* message;  // a part of the message
+    } cases[] = {
 
-class BadScenarios : public ::testing::TestWithParam<BadScenario> {};
+        {"", "not valid JSON at line 1, column 1"},
+        {"{\n  \"fields\": [,]\n}", "not valid JSON at line 2, column "},
+        {"{\"fields\": [] \"ranges\": []}", "not valid JSON"},
+        {"\xff\xfe", "not valid JSON"},
+        {"[]", "a scenario is a JSON object"},
+        {R"({"field": []})", "unknown key \"field\" (known: fields, ranges, searchMode)"},
+        {R"({"fields": 5})", "fields: expected an array, got 5"},
+        {R"({"fields": ["Country"]})", "fields[0]: expected an object, got \"Country\""},
+        {R"({"fields": [{"type": 12}]})", "fields[0]: a field needs a \"name\""},
+        {R"({"fields": [{"name": 5}]})", "fields[0].name: expected a string, got 5"},
+        {R"({"fields": [{"name": "A", "colour": 1}]})", "fields[0]: unknown key \"colour\""},
+        {R"({"fields": [{"name": "A", "type": "string"}]})",
+         "fields[0].type: expected a VQFieldValueType code from -2147483648 to 2147483647, got \"string\""},
 
-TEST_P(BadScenarios, AreRefusedWithAMessageThatSaysWhereAndWhy)
-{
-    try {
-        ParseScenario(GetParam().json);
-        FAIL() << "accepted: " << GetParam().json;
-    } catch (const InputError& error) {
-        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << "message: " << error.what();
+        {R"({"fields": [{"name": "A", "type": 12.5}]})", "got 12.5"},
+        {R"({"fields": [{"name": "A", "size": -1}]})", "fields[0].size: expected a size"},
+        {R"({"fields": [{"name": "A", "type": 12, "values": "USA"}]})", "fields[0].values: expected an array"},
+        {R"({"fields": [{"name": "A", "values": ["x"]}]})", "field \"A\" has no \"type\""},
+        {R"({"fields": [{"name": "A", "type": 5, "values": [1.5]}]})",
+         "fields[0].values[0]: expected an integer of field \"A\"'s type 5 from -2147483648 to 2147483647, got 1.5"},
+        {R"({"fields": [{"name": "A", "type": 3, "values": [3000000000]}]})", "got 3000000000"},
+        {R"({"fields": [{"name": "A", "type": 1, "values": ["5"]}]})", "got \"5\""},
+        {R"({"fields": [{"name": "A", "type": 7, "values": ["5"]}]})",
+         "fields[0].values[0]: expected a number, got \"5\""},
+        {R"({"fields": [{"name": "A", "type": 12, "values": ["x", 5]}]})",
+         "fields[0].values[1]: expected a string, got 5"},
+        {R"({"fields": [{"name": "A", "type": 12, "values": [null]}]})", "got null"},
+        {R"({"fields": [{"name": "A", "type": 10, "values": ["03/02/2001"]}]})",
+         "expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, got \"03/02/2001\""},
+        {R"({"fields": [{"name": "A", "type": 10, "values": ["2001-02-30"]}]})", "\"2001-02-30\" is not a date"},
+        {R"({"fields": [{"name": "A", "type": 16, "values": ["2001-02-03T24:00:00"]}]})", "is not a date"},
+        {R"({"fields": [{"name": "A", "type": 16, "values": ["0099-12-31"]}]})", "is not a date"},
+        {R"({"fields": [{"name": "A", "type": 10, "values": [20010203]}]})", "expected a date"},
+        {R"({"fields": [{"name": "Paid", "type": 9, "values": [true]}]})",
+         "field \"Paid\" is of type 9, which takes no browse values"},
+        {R"({"ranges": {}})", "ranges: expected an array, got an object"},
+        {R"({"ranges": [{"operation": 2}]})", "ranges[0]: a range needs a \"field\""},
+        {R"({"ranges": [{"field": "Country"}]})",
+         "ranges[0].field: unknown field name \"Country\" (the scenario's fields: none)"},
+        {R"({"fields": [{"name": "Country"}, {"name": "Qty"}], "ranges": [{"field": "country"}]})",
+         "unknown field name \"country\" (the scenario's fields: \"Country\", \"Qty\")"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "operation": 4294967296}]})",
+         "ranges[0].operation: expected a VQSelectionOperation code from -2147483648 to 2147483647, got 4294967296"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "inclusive": 1}]})",
+         "ranges[0].inclusive: expected true or false, got 1"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "selectWithinRange": "yes"}]})",
+         "ranges[0].selectWithinRange: expected true or false"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "values": [5]}]})",
+         "ranges[0].values[0]: expected a string, got 5"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "value": "5"}]})",
+         "ranges[0]: unknown key \"value\""},
+        {R"({"searchMode": "search"})", "searchMode: expected an integer"},
+        {R"({"searchMode": true})", "searchMode: expected an integer"},
+        // Kept as written or refused, never changed.
+        {R"({"fields": [], "fields": [{"name": "A"}]})", "the key \"fields\" is given twice"},
+        {R"({"fields": [{"name": "A", "type": 12, "name": "B"}]})", "fields[0]: the key \"name\" is given twice"},
+        {R"({"fields": [{"name": "A", "n\u0061me": "B"}]})", "fields[0]: the key \"name\" is given twice"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "values": [], "values": ["x"]}]})",
+         "ranges[0]: the key \"values\" is given twice"},
+        {R"({"fields": [{"name": "Coun\u0000try"}]})", "fields[0].name: a text holds a NUL character (\\u0000)"},
+        {R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "values": ["x", "\u0000"]}]})",
+         "ranges[0].values[1]: a text holds a NUL character"},
+        {R"({"fie\u0000lds": []})", "a key holds a NUL character"},
+        {R"({"fields": [{"name": "A\ud800"}]})", "fields[0].name: a text holds the lone surrogate \\uD800"},
+        {R"({"fields": [{"name": "\uDC00A"}]})", "the lone surrogate \\uDC00"},
+        {R"({"fields": [{"name": "\uDC00\uD800"}]})", "the lone surrogate \\uDC00"},
+        {R"({"fields": [{"name": "A\uD83D"}], "ranges": []})", "the lone surrogate \\uD83D"},
+        {R"({"fields": [{"name": ""}]})", "fields[0].name: a field name may not be empty"},
+        {R"({"fields": [{"name": "A", "type": 1, "values": [127, 128]}]})",
+         "fields[0].values[1]: expected an integer of field \"A\"'s type 1 from -128 to 127, got 128"},
+        {R"({"fields": [{"name": "A", "type": 1, "values": [-129]}]})", "from -128 to 127, got -129"},
+        {R"({"fields": [{"name": "A", "type": 2, "values": [256]}]})", "from 0 to 255, got 256"},
+        {R"({"fields": [{"name": "A", "type": 2, "values": [-1]}]})", "from 0 to 255, got -1"},
+        {R"({"fields": [{"name": "A", "type": 3, "values": [32768]}]})", "from -32768 to 32767, got 32768"},
+        {R"({"fields": [{"name": "A", "type": 4, "values": [65536]}]})", "from 0 to 65535, got 65536"},
+        {R"({"fields": [{"name": "A", "type": 4, "values": [-1]}]})", "from 0 to 65535, got -1"},
+        {R"({"fields": [{"name": "A", "type": 6, "values": [-1]}]})", "from 0 to 4294967295, got -1"},
+        {R"({"fields": [{"name": "A", "type": 6, "values": [4294967296]}]})", "got 4294967296"},
+        {R"({"fields": [{"name": "A", "type": 10, "values": ["1582-10-05"]}]})",
+         "fields[0].values[0]: \"1582-10-05\" is not a date: the calendar goes from 1582-10-04 to 1582-10-15"},
+        {R"({"fields": [{"name": "A", "type": 10, "values": ["1582-10-10"]}]})", "\"1582-10-10\" is not a date"},
+        {R"({"fields": [{"name": "A", "type": 16, "values": ["1582-10-14T12:00:00"]}]})", "is not a date"},
+        {R"({"fields": [{"name": "A", "type": 0, "values": [1]}]})", "field \"A\" is of type 0, which takes no"},
+    };
+    for (const auto& given : cases) {
+        try {
+            ParseScenario(given.json);
+            ADD_FAILURE() << "accepted: " << given.json;
+        } catch (const InputError& error) {
+            EXPECT_NE(std::string(error.what()).find(given.message), std::string::npos)
+                << given.json << "\nmessage: " << error.what();
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenario, BadScenarios,
-    ::testing::Values(
-        BadScenario{"", "not valid JSON at line 1, column 1"},
-        BadScenario{"{\n  \"fields\": [,]\n}", "not valid JSON at line 2, column "},
-        BadScenario{"{\"fields\": [] \"ranges\": []}", "not valid JSON"}, BadScenario{"\xff\xfe", "not valid JSON"},
-        BadScenario{"[]", "a scenario is a JSON object"},
-        BadScenario{R"({"field": []})", "unknown key \"field\" (known: fields, ranges, searchMode)"},
-        BadScenario{R"({"fields": 5})", "fields: expected an array, got 5"},
-        BadScenario{R"({"fields": ["Country"]})", "fields[0]: expected an object, got \"Country\""},
-        BadScenario{R"({"fields": [{"type": 12}]})", "fields[0]: a field needs a \"name\""},
-        BadScenario{R"({"fields": [{"name": 5}]})", "fields[0].name: expected a string, got 5"},
-        BadScenario{R"({"fields": [{"name": "A", "colour": 1}]})", "fields[0]: unknown key \"colour\""},
-        BadScenario{R"({"fields": [{"name": "A", "type": "string"}]})",
-                    "fields[0].type: expected a field type (VQFieldValueType) from 1 to 22, got \"string\""},
-        BadScenario{R"({"fields": [{"name": "A", "type": 0}]})", "fields[0].type: expected a field type"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 23}]})", "got 23"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 12.5}]})", "got 12.5"},
-        BadScenario{R"({"fields": [{"name": "A", "size": -1}]})", "fields[0].size: expected a size"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 12, "values": "USA"}]})",
-                    "fields[0].values: expected an array"},
-        BadScenario{R"({"fields": [{"name": "A", "values": ["x"]}]})", "field \"A\" has no \"type\""},
-        BadScenario{R"({"fields": [{"name": "A", "type": 5, "values": [1.5]}]})",
-                    "fields[0].values[0]: expected an integer from -2147483648 to 2147483647, got 1.5"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 3, "values": [3000000000]}]})", "got 3000000000"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 1, "values": ["5"]}]})", "got \"5\""},
-        BadScenario{R"({"fields": [{"name": "A", "type": 7, "values": ["5"]}]})",
-                    "fields[0].values[0]: expected a number, got \"5\""},
-        BadScenario{R"({"fields": [{"name": "A", "type": 12, "values": ["x", 5]}]})",
-                    "fields[0].values[1]: expected a string, got 5"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 12, "values": [null]}]})", "got null"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 10, "values": ["03/02/2001"]}]})",
-                    "expected a date YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS, got \"03/02/2001\""},
-        BadScenario{R"({"fields": [{"name": "A", "type": 10, "values": ["2001-02-30"]}]})",
-                    "\"2001-02-30\" is not a date"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 16, "values": ["2001-02-03T24:00:00"]}]})", "is not a date"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 16, "values": ["0099-12-31"]}]})", "is not a date"},
-        BadScenario{R"({"fields": [{"name": "A", "type": 10, "values": [20010203]}]})", "expected a date"},
-        BadScenario{R"({"fields": [{"name": "Paid", "type": 9, "values": [true]}]})",
-                    "field \"Paid\" is of type 9, which takes no browse values"},
-        BadScenario{R"({"ranges": {}})", "ranges: expected an array, got an object"},
-        BadScenario{R"({"ranges": [{"operation": 2}]})", "ranges[0]: a range needs a \"field\""},
-        BadScenario{R"({"ranges": [{"field": "Country"}]})",
-                    "ranges[0].field: unknown field name \"Country\" (the scenario's fields: none)"},
-        BadScenario{R"({"fields": [{"name": "Country"}, {"name": "Qty"}], "ranges": [{"field": "country"}]})",
-                    "unknown field name \"country\" (the scenario's fields: \"Country\", \"Qty\")"},
-        BadScenario{R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "operation": 19}]})",
-                    "ranges[0].operation: expected an operation (VQSelectionOperation) from 1 to 18, got 19"},
-        BadScenario{R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "inclusive": 1}]})",
-                    "ranges[0].inclusive: expected true or false, got 1"},
-        BadScenario{R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "selectWithinRange": "yes"}]})",
-                    "ranges[0].selectWithinRange: expected true or false"},
-        BadScenario{R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "values": [5]}]})",
-                    "ranges[0].values[0]: expected a string, got 5"},
-        BadScenario{R"({"fields": [{"name": "A"}], "ranges": [{"field": "A", "value": "5"}]})",
-                    "ranges[0]: unknown key \"value\""},
-        BadScenario{R"({"searchMode": "search"})", "searchMode: expected an integer"},
-        BadScenario{R"({"searchMode": true})", "searchMode: expected an integer"}));
+TEST(Scenario, BrowseValuesAtTheEndsOfTheirTypesRangeAndTheCalendarsGapAreKept)
+{
+    const Scenario scenario = ParseScenario(R"({"fields": [
+        {"name": "I8s", "type": 1, "values": [-128, 127]},
+        {"name": "I8u", "type": 2, "values": [0, 255]},
+        {"name": "I16s", "type": 3, "values": [-32768, 32767]},
+        {"name": "I16u", "type": 4, "values": [0, 65535]},
+        {"name": "I32u", "type": 6, "values": [0, 4294967295]},
+        {"name": "Day", "type": 10, "values": ["1582-10-04", "1582-10-15"]},
+        {"name": "Text", "type": 12, "values": ["\ud83d\ude00", "😀"]}]})");
+    const auto values = [&](int field) {
+        std::vector<LONG> integers;
+        for (const BrowseValue& value : scenario.fields[field].values)
+            integers.push_back(value.integer);
+        return integers;
+    };
+    EXPECT_EQ(values(0), (std::vector<LONG>{-128, 127}));
+    EXPECT_EQ(values(1), (std::vector<LONG>{0, 255}));
+    EXPECT_EQ(values(2), (std::vector<LONG>{-32768, 32767}));
+    EXPECT_EQ(values(3), (std::vector<LONG>{0, 65535}));
+    EXPECT_EQ(values(4), (std::vector<LONG>{0, -1})) << "the bits of 4294967295";
+    EXPECT_EQ(scenario.fields[5].values[1].date - scenario.fields[5].values[0].date, 11.0)
+        << "counted in the proleptic calendar of automation dates";
+    EXPECT_EQ(scenario.fields[6].values[0].text, u"\U0001F600");
+    EXPECT_EQ(scenario.fields[6].values[1].text, u"\U0001F600");
+    EXPECT_TRUE(scenario.warnings.empty());
+}
+
+TEST(Scenario, CodesOutsideTheEnumerationsPassOnWithAWarning)
+{
+    const Scenario scenario = ParseScenario(R"({"fields": [{"name": "A", "type": 0}, {"name": "B", "type": 22},
+        {"name": "C", "type": -2147483648}],
+        "ranges": [{"field": "A", "operation": 99}, {"field": "B", "operation": 18}, {"field": "C", "operation": 0}]})");
+    EXPECT_EQ(scenario.fields[0].type, 0);
+    EXPECT_EQ(scenario.fields[1].type, 22);
+    EXPECT_EQ(scenario.fields[2].type, -2147483647 - 1);
+    EXPECT_EQ(scenario.ranges[0].operation, 99);
+    EXPECT_EQ(scenario.ranges[2].operation, 0);
+    EXPECT_EQ(scenario.warnings,
+              (std::vector<std::string>{
+                  "fields[0].type: 0 is not a VQFieldValueType value (1 to 22); passed on as it is",
+                  "fields[2].type: -2147483648 is not a VQFieldValueType value (1 to 22); passed on as it is",
+                  "ranges[0].operation: 99 is not a VQSelectionOperation value (1 to 18); passed on as it is",
+                  "ranges[2].operation: 0 is not a VQSelectionOperation value (1 to 18); passed on as it is"}));
+}
+
+class ScenarioInput : public ::testing::Test {
+protected:
+    std::string Write(const QByteArray& bytes)
+    {
+        const std::string path = m_directory.path().toStdString() + "/scenario.json";
+        QFile file(QString::fromStdString(path));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+    static std::string RefusalOf(const std::string& name, qint64 limit)
+    {
+        try {
+            ReadScenarioInput(name, limit);
+        } catch (const InputError& error) {
+            return error.what();
+        }
+        return "(read)";
+    }
+    QTemporaryDir m_directory;
+};
+
+TEST_F(ScenarioInput, IsReadUpToTheLimitAndRefusedBeyondIt)
+{
+    const std::string path = Write(QByteArray(100, ' ') + "{}");
+    EXPECT_EQ(ReadScenarioInput(path, 102).size(), 102);
+    EXPECT_EQ(RefusalOf(path, 101), path + ": larger than 101 bytes, the most a scenario may have");
+    EXPECT_EQ(kMaxScenarioBytes, 256 * 1024 * 1024);
+}
+
+TEST_F(ScenarioInput, EndlessOrBinaryInputStopsAtItsFirstNulByte)
+{
+    // /dev/zero never ends: the first piece read already refuses it.
+    EXPECT_EQ(RefusalOf("/dev/zero", kMaxScenarioBytes), "/dev/zero: byte 0 is a NUL byte: a scenario is JSON text");
+    const std::string path = Write(QByteArray("{\"fields\": []}\0", 15));
+    EXPECT_EQ(RefusalOf(path, kMaxScenarioBytes), path + ": byte 14 is a NUL byte: a scenario is JSON text");
+    EXPECT_EQ(RefusalOf(path + ".missing", 10).rfind("cannot read " + path + ".missing: ", 0), 0u);
+}
 
 }  // namespace
 }  // namespace movrel::host

@@ -281,6 +281,55 @@ TEST_F(LanguageSteps, SiteArrivingLaterRunsTheStepsAgainOnlyForANonZeroLocale)
     EXPECT_EQ(Label(10241), u"ist gleich");
 }
 
+// A site's language is served as the environment's would be: when its probe
+// finds a hint the open set does not search, the set is opened again with it.
+TEST_F(LanguageSteps, SiteLanguageWithATemporaryModuleReopensTheSetWithItsHint)
+{
+    const std::u16string directory = std::filesystem::path(m_tmp.Path() + "/RIRivura12/").u16string();
+    const struct {
+        const char* label;
+        bool moduleInTemporaryDirectory;
+        bool constructedWithTheHint;  // the environment's language found it already
+        int opens;
+        int closes;
+        bool searched;
+    } cases[] = {
+        {"module there, set opened without a hint", true, false, 2, 1, true},
+        {"module there, set opened with that hint", true, true, 1, 0, true},
+        {"no module there: the set is kept", false, false, 1, 0, false},
+    };
+    for (const auto& given : cases) {
+        SCOPED_TRACE(given.label);
+        CloseResourceModules();
+        std::filesystem::remove_all(m_tmp / "RIRivura12");
+        if (given.moduleInTemporaryDirectory) {
+            MakeDirectory(m_tmp / "RIRivura12");
+            WriteFile(m_tmp / "RIRivura12/Movrel_res_DEU.ocx", BuiltModule("DEU"));
+        }
+        m_library.ClearCalls();
+        ControlLanguage control = SetUpControlLanguage(given.constructedWithTheHint ? 0x0407u : 0x0409u);
+        EXPECT_TRUE(ApplyAmbientLocale(control, 0x0407u));
+        EXPECT_EQ(m_library.CountOf("OpenResourceModules"), given.opens);
+        EXPECT_EQ(m_library.CountOf("CloseResourceModules"), given.closes);
+        const std::u16string expected = given.searched ? directory : u"";
+        EXPECT_EQ(CallsOf("OpenResourceModules").back().hint, expected);
+        EXPECT_EQ(control.m_szResourceDir, expected);
+        EXPECT_EQ(control.m_searchedDirectory, expected);
+        EXPECT_EQ(ResourceSetHint(), expected);
+    }
+}
+
+TEST_F(LanguageSteps, SearchedDirectoryIsTheOpenSetsHintNotTheProbes)
+{
+    SetUpControlLanguage(0x0409u);
+    MakeDirectory(m_tmp / "RIRivura12");
+    WriteFile(m_tmp / "RIRivura12/Movrel_res_DEU.ocx", BuiltModule("DEU"));
+    ControlLanguage second = SetUpControlLanguage(0x0407u);  // a construction changes nothing
+    EXPECT_FALSE(second.m_szResourceDir.empty());
+    EXPECT_EQ(second.m_searchedDirectory, u"");
+    EXPECT_EQ(m_library.CountOf("OpenResourceModules"), 1);
+}
+
 TEST_F(LanguageSteps, TwoThreadsConstructingAtOnceOpenTheSetOnce)
 {
     m_library.openDelay = std::chrono::milliseconds(20);

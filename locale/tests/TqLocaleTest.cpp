@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/CaseName.h"
+
 #include <dlfcn.h>
 
 #include <filesystem>
@@ -55,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         LocaleEnvironment{unset, unset, "xx_YY.UTF-8", 0x0409}, LocaleEnvironment{unset, unset, "garbage", 0x0409},
         LocaleEnvironment{unset, "fr_FR.UTF-8", "de_DE.UTF-8", 0x040C},
         LocaleEnvironment{"de_CH.UTF-8", "fr_FR.UTF-8", "en_US.UTF-8", 0x0807},
-        LocaleEnvironment{"", "", "de_DE.UTF-8", 0x0407}, LocaleEnvironment{"C", unset, "de_DE.UTF-8", 0x0409}));
+        LocaleEnvironment{"", "", "de_DE.UTF-8", 0x0407}, LocaleEnvironment{"C", unset, "de_DE.UTF-8", 0x0409}),
+    movrel::testing::NameFrom([](const LocaleEnvironment& e) {
+        return e.all.value_or("") + " " + e.messages.value_or("") + " " + e.lang.value_or("unset");
+    }));
 
 TEST(FileTag, ThreeLetterTagsForKnownLanguagesOnly)
 {

@@ -75,11 +75,6 @@ std::optional<std::string> DirectoryOf(const std::u16string& hint)
 
 }  // namespace
 
-std::string InstalledDataDirectory()
-{
-    return TQLOCALE_DATA_DIRECTORY;
-}
-
 std::unique_ptr<ResourceModuleSet> ResourceModuleSet::Open(const TqlModule* instance, const char16_t* hint,
                                                            const char16_t* pattern, int32_t flags)
 {
@@ -97,11 +92,10 @@ std::unique_ptr<ResourceModuleSet> ResourceModuleSet::Open(const TqlModule* inst
     // An unusable hint (relative, not UTF-16) is no hint.
     if (auto directory = DirectoryOf(TextOf(hint)))
         set->m_directories.push_back({*directory, true});
-    if (flags & TQL_OPEN_SEARCH_STANDARD_DIRECTORIES) {
-        if (instance->directory && instance->directory[0] == '/')
-            set->m_directories.push_back({instance->directory, false});
-        set->m_directories.push_back({InstalledDataDirectory(), false});
-    }
+    // Installed modules lie beside the component's file (wherever the tree
+    // was installed or moved to), as in the build tree.
+    if ((flags & TQL_OPEN_SEARCH_STANDARD_DIRECTORIES) && instance->directory && instance->directory[0] == '/')
+        set->m_directories.push_back({instance->directory, false});
     return set;
 }
 

@@ -57,7 +57,4 @@ private:
     std::map<uint16_t, std::unique_ptr<ResourceModuleFile>> m_modules;  // null: none for it
 };
 
-// The directory where installed resource modules live.
-std::string InstalledDataDirectory();
-
 }  // namespace movrel::tqlocale

@@ -49,8 +49,8 @@ typedef struct TqlResourceSet TqlResourceSet;
 
 /* Flags of LocaleOpenResourceModules. */
 enum {
-    /* Search beside the component's file and in the installed data
-     * directory after the hint directory. Without it only the hint is used. */
+    /* Search beside the component's file, where the resource modules are
+     * installed, after the hint directory. Without it only the hint is used. */
     TQL_OPEN_SEARCH_STANDARD_DIRECTORIES = 1
 };
 

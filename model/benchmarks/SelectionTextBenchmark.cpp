@@ -1,6 +1,6 @@
 // The cost of the selection text against a baseline that only concatenates
 // the same output pieces into one string. Every case pins en_US so that the
-// currency literals read the same way on every machine.
+// amounts, numbers and dates read the same way on every machine.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -59,6 +59,29 @@ std::u16string DateValue(int n)
                    std::to_string(1 + n % 28));
 }
 
+// What the dialog stores when the user picks from the value boxes' lists:
+// the display texts of browse values in en_US.
+std::u16string PickedNumberValue(int n)
+{
+    return Widened(std::to_string(1 + n % 9) + "," + std::to_string(100 + n % 900) + "." + std::to_string(10 + n % 90));
+}
+
+std::u16string PickedAmountValue(int n)
+{
+    return u"$" + PickedNumberValue(n);
+}
+
+std::u16string PickedDateValue(int n)
+{
+    return Widened(std::to_string(1 + n % 12) + "/" + std::to_string(1 + n % 28) + "/" + std::to_string(1990 + n % 30));
+}
+
+std::u16string PickedDateTimeValue(int n)
+{
+    return PickedDateValue(n) + Widened(" " + std::to_string(1 + n % 12) + ":" + std::to_string(10 + n % 50) + ":0" +
+                                        std::to_string(n % 10) + (n % 2 == 0 ? " AM" : " PM"));
+}
+
 struct FieldKind {
     FieldTypeCode type;
     const char* name;
@@ -66,13 +89,27 @@ struct FieldKind {
     std::u16string (*value)(int);
 };
 
-const std::vector<FieldKind>& Kinds()
+using FieldKinds = std::vector<FieldKind>;
+
+const FieldKinds& TypedKinds()
 {
-    static const std::vector<FieldKind> kinds = {
+    static const FieldKinds kinds = {
         {typecode::kString, "Country", {1, 2, 9, 13, 15, 16}, StringValue},
         {typecode::kCurrency, "Amount", {1, 3, 5, 7, 8}, CurrencyValue},
         {typecode::kNumber, "Qty", {1, 4, 6, 7, 10}, NumberValue},
         {typecode::kDate, "OrderDate", {1, 5, 7, 8}, DateValue},
+    };
+    return kinds;
+}
+
+const FieldKinds& PickedKinds()
+{
+    static const FieldKinds kinds = {
+        {typecode::kString, "Country", {1, 9}, StringValue},
+        {typecode::kCurrency, "Amount", {1, 7}, PickedAmountValue},
+        {typecode::kNumber, "Qty", {1, 7, 10}, PickedNumberValue},
+        {typecode::kDate, "OrderDate", {1, 5, 7}, PickedDateValue},
+        {typecode::kDateTime, "Shipped", {1, 9}, PickedDateTimeValue},
     };
     return kinds;
 }
@@ -154,17 +191,17 @@ void AddPieces(Workload& work, const FieldRange& range, bool first)
         p.emplace_back(u" )");
 }
 
-std::unique_ptr<Workload> MixedRanges(int count)
+std::unique_ptr<Workload> MixedRanges(const FieldKinds& kinds, int count)
 {
     auto work = std::make_unique<Workload>();
-    for (const FieldKind& kind : Kinds()) {
+    for (const FieldKind& kind : kinds) {
         work->fields.push_back(std::make_unique<FieldDefinition>());
         work->fields.back()->SetName(Widened(kind.name));
         work->fields.back()->SetType(kind.type);
     }
     for (int i = 0; i < count; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i) % Kinds().size();
-        const FieldKind& kind = Kinds()[k];
+        const std::size_t k = static_cast<std::size_t>(i) % kinds.size();
+        const FieldKind& kind = kinds[k];
         const OperationCode op = kind.operations[static_cast<std::size_t>(i / 4) % kind.operations.size()];
         auto* range = new FieldRange(work->fields[k].get(), op, kTrue16, kTrue16);
         for (int v = 0; v < ValuesFor(op, i); ++v)
@@ -228,14 +265,30 @@ void RunBaseline(benchmark::State& state, const Workload& work, std::int64_t ite
 void BM_SelectionText_Ranges(benchmark::State& state)
 {
     platform::ScopedUserLocale locale("en_US");
-    const auto work = MixedRanges(static_cast<int>(state.range(0)));
+    const auto work = MixedRanges(TypedKinds(), static_cast<int>(state.range(0)));
     RunSelectionText(state, *work, state.range(0));
 }
 
 void BM_Baseline_Ranges(benchmark::State& state)
 {
     platform::ScopedUserLocale locale("en_US");
-    const auto work = MixedRanges(static_cast<int>(state.range(0)));
+    const auto work = MixedRanges(TypedKinds(), static_cast<int>(state.range(0)));
+    RunBaseline(state, *work, state.range(0));
+}
+
+// Ranges whose values were picked from the lists, so that they are display
+// texts the locale reads.
+void BM_SelectionText_Picked(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const auto work = MixedRanges(PickedKinds(), static_cast<int>(state.range(0)));
+    RunSelectionText(state, *work, state.range(0));
+}
+
+void BM_Baseline_Picked(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const auto work = MixedRanges(PickedKinds(), static_cast<int>(state.range(0)));
     RunBaseline(state, *work, state.range(0));
 }
 
@@ -255,6 +308,8 @@ void BM_Baseline_OneOf(benchmark::State& state)
 
 BENCHMARK(BM_SelectionText_Ranges)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_Ranges)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SelectionText_Picked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Baseline_Picked)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectionText_OneOf)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_OneOf)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

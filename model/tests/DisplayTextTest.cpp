@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "testing/CaseName.h"
+
 #include <climits>
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include "model/Calendar.h"
@@ -44,7 +47,12 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"en_US", 0.0, false, u"0.00"}, NumberCase{"en_US", 0.0, true, u"$0.00"},
                       NumberCase{"en_US", -1e-20, true, u"$0.00"}, NumberCase{"en_US", -0.004, false, u"0.00"},
                       NumberCase{"en_US", std::nan(""), true, u"NaN"},
-                      NumberCase{"en_US", -HUGE_VAL, false, u"-Infinity"}));
+                      NumberCase{"en_US", -HUGE_VAL, false, u"-Infinity"}),
+    movrel::testing::NameFrom([](const NumberCase& c) {
+        std::ostringstream text;
+        text << c.locale << ' ' << c.value << (c.currency ? " currency" : "");
+        return text.str();
+    }));
 
 INSTANTIATE_TEST_SUITE_P(GermanGermany, FormatNumberTextTest,
                          ::testing::Values(NumberCase{"de_DE", 0.5, false, u"0,50"},
@@ -52,7 +60,12 @@ INSTANTIATE_TEST_SUITE_P(GermanGermany, FormatNumberTextTest,
                                            NumberCase{"de_DE", -1234.5, false, u"-1.234,50"},
                                            NumberCase{"de_DE", -1234.5, true, u"-1.234,50" + kNbsp + u"\u20ac"},
                                            NumberCase{"de_DE", 12345678901234.56789, false, u"12.345.678.901.234,60"},
-                                           NumberCase{"de_DE", 0.0, true, u"0,00" + kNbsp + u"\u20ac"}));
+                                           NumberCase{"de_DE", 0.0, true, u"0,00" + kNbsp + u"\u20ac"}),
+                         movrel::testing::NameFrom([](const NumberCase& c) {
+                             std::ostringstream text;
+                             text << c.locale << ' ' << c.value << (c.currency ? " currency" : "");
+                             return text.str();
+                         }));
 
 std::u16string Repeated(const std::u16string& part, int times)
 {
@@ -106,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, FormatDateTimeTextTest,
                                            DateTimeCase{"en_US", 2004, 2, 30, 1, 2, 3, true, u"2004, 2, 30, 1, 2, 3"},
                                            DateTimeCase{"de_DE", 2004, 1, 31, 25, 0, 0, true, u"2004, 1, 31, 25, 0, 0"},
                                            DateTimeCase{"de_DE", 2004, 13, 1, 0, 0, 0, false, u"2004, 13, 1"},
-                                           DateTimeCase{"en_US", 0, 3, 1, 0, 0, 0, false, u"0, 3, 1"}));
+                                           DateTimeCase{"en_US", 0, 3, 1, 0, 0, 0, false, u"0, 3, 1"}),
+                         movrel::testing::NameFrom([](const DateTimeCase& c) {
+                             std::ostringstream text;
+                             text << c.locale << ' ' << c.year << '_' << c.month << '_' << c.day
+                                  << (c.withTime ? " with time" : "");
+                             return text.str();
+                         }));
 
 // FormatFieldValue starts from this text, so that "left unchanged" shows.
 const std::u16string kUntouched = u"untouched";
@@ -195,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Caf\u00e9 \"A\""},
         FieldCase{"StringCutAtZero", typecode::kString, BrowseValueBlock::FromText(std::u16string(u"AB\0CD", 5), 20),
                   u"AB", u"AB"},
-        FieldCase{"EmptyString", typecode::kString, BrowseValueBlock::FromText(u"", 20), u"", u""}));
+        FieldCase{"EmptyString", typecode::kString, BrowseValueBlock::FromText(u"", 20), u"", u""}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 // Blocks of the right type under codes without a display form, and blocks
 // read under another type than they were stored for: the text stays.
@@ -215,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                   kUntouched},
         FieldCase{"StringAsDate", typecode::kDate, BrowseValueBlock::FromText(u"2004", 5), kUntouched, kUntouched},
         FieldCase{"DateAsString", typecode::kString, BrowseValueBlock::FromDayNumber(k1January2000), kUntouched,
-                  kUntouched}));
+                  kUntouched}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatFieldValueEdges, WithoutABlockTheTextStays)
 {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/CaseName.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -40,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlainCase{0.0, kZero}, PlainCase{-0.0, kZero}, PlainCase{4e-16, kZero}, PlainCase{1e-20, kZero},
                       PlainCase{-1e-300, kZero}, PlainCase{std::numeric_limits<double>::denorm_min(), kZero},
                       PlainCase{std::nan(""), "NaN"}, PlainCase{std::numeric_limits<double>::infinity(), "Infinity"},
-                      PlainCase{-std::numeric_limits<double>::infinity(), "-Infinity"}));
+                      PlainCase{-std::numeric_limits<double>::infinity(), "-Infinity"}),
+    movrel::testing::NameFrom([](const PlainCase& c) { return c.expected; }));
 
 TEST(PlainNumberTextTest, LargeValuesKeepAllTheirDigitsBeforeThePoint)
 {
@@ -69,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Digits, PlainNumberTextFromDigitsTest,
                              DigitsCase{{"7", -40, false}, "0"}, DigitsCase{{"5", -14, true}, "-0.000000000000005"},
                              DigitsCase{{"25", 0, false}, "0.250000000000000"},
                              DigitsCase{{"9999999999999995", 1, false}, "10.000000000000000"},
-                             DigitsCase{{"1234567890123449000", 4, true}, "-1234.567890123450000"}));
+                             DigitsCase{{"1234567890123449000", 4, true}, "-1234.567890123450000"}),
+                         movrel::testing::NameFrom([](const DigitsCase& c) { return c.expected; }));
 
 }  // namespace
 }  // namespace movrel

@@ -184,13 +184,31 @@ struct Check {
     std::string why;
 };
 
+bool IsNumberType(FieldTypeCode type)
+{
+    return type >= typecode::kInt8s && type <= typecode::kNumber;
+}
+
+// A number in the user's locale ("1,234.50") is written plain: the literal
+// must then be the same number.
+bool IsTheLocaleNumber(FieldTypeCode type, std::u16string_view value, const std::u16string& literal)
+{
+    const std::optional<double> number = platform::ParseLocaleNumber(value);
+    if (!IsNumberType(type) || !number)
+        return false;
+    const std::string digits = Utf8(literal);
+    double written = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), written);
+    return error == std::errc() && end == digits.data() + digits.size() && written == *number;
+}
+
 Check ReadValue(LiteralReader& reader, FieldTypeCode type, std::u16string_view value)
 {
     const std::optional<std::u16string> decoded = reader.ReadLiteral(type);
     const std::u16string expected = ExpectedValue(type, value);
     if (!decoded)
         return {false, "no literal for <" + Utf8(value) + ">"};
-    if (*decoded != expected)
+    if (*decoded != expected && !IsTheLocaleNumber(type, value, *decoded))
         return {false, "literal <" + Utf8(*decoded) + "> for value <" + Utf8(value) + ">"};
     return {true, ""};
 }

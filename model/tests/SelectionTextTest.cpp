@@ -288,7 +288,7 @@ TEST(FormatValueLiteralTest, HostileAndOrdinaryValuesPerType)
         {typecode::kString, "x) OR (1", R"("x) OR (1")"},
         // dates and date-times: anything that cannot end or nest the literal
         {typecode::kDate, "2004, 1, 31", "DATE (2004, 1, 31)"},
-        {typecode::kDate, "1/31/2004", "DATE (1/31/2004)"},
+        {typecode::kDate, "1/31/2004", "DATE (2004, 1, 31)"},  // the en_US short date
         {typecode::kDate, "31.01.2004", "DATE (31.01.2004)"},
         {typecode::kDate, "2004-01-31", "DATE (2004-01-31)"},
         {typecode::kDate, "", "DATE ()"},

@@ -2,9 +2,9 @@
 # Installs the build into a fresh prefix, builds a tiny host against the
 # installed package twice (CMake package, pkg-config file) and runs both.
 # Then runs the installed quarrin, which must register the installed module.
-#   PackageTest.sh <build-dir> <host-source-dir> <work-dir> <compiler> <flags> <scenario>
+#   PackageTest.sh <build-dir> <host-source-dir> <work-dir> <compiler> <flags> <scenario> <docs>
 set -euo pipefail
-build=$1 host_source=$2 work=$3 compiler=$4 flags=$5 scenario=$6
+build=$1 host_source=$2 work=$3 compiler=$4 flags=$5 scenario=$6 docs=$7
 
 rm -rf "$work"
 mkdir -p "$work"
@@ -21,6 +21,27 @@ export PKG_CONFIG_PATH=$pkgconfig_dir
 "$compiler" -std=c++17 $flags "$host_source/main.cpp" -o "$work/pkgconfig-host" \
   $(pkg-config --cflags --libs movrel)
 module=$(pkg-config --variable=module movrel)
+
+# Plain paths: no "..", and the library directory is the prefix's.
+libs=$(pkg-config --libs movrel)
+case "$libs" in
+  *..*|*"//"*) echo "pkg-config --libs movrel gives paths that are not normalised: $libs" >&2; exit 1 ;;
+esac
+case "$libs" in
+  "-L$(realpath -m "$prefix")/lib "*) ;;
+  *) echo "pkg-config --libs movrel does not start with -L$prefix/lib: $libs" >&2; exit 1 ;;
+esac
+
+# What is installed is what docs/module-and-package.md lists, file for file.
+# The exported targets' file is named after the build type.
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||; s|MovrelTargets-[a-z]*\.cmake|MovrelTargets-<config>.cmake|' |
+  sort) >"$work/installed.txt"
+sed -n '/^<!-- installed files -->$/,/^<!-- end -->$/p' "$docs" | grep -E '^    [a-z]' |
+  sed 's/^    //; s/ .*//' | sort >"$work/documented.txt"
+if ! diff -u "$work/documented.txt" "$work/installed.txt" >&2; then
+  echo "the installed files differ from the list in $docs (- documented, + installed)" >&2
+  exit 1
+fi
 
 export MOVREL_REGISTRY=$work/registry.json
 expected='{Country} = "USA"'

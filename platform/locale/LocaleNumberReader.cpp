@@ -81,6 +81,19 @@ std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point
     return value;
 }
 
+// Direction marks are invisible and ignored wherever they stand, even inside
+// a numeral or a symbol; texts that hold them are rare.
+template <typename ReadVisible>
+std::optional<double> ReadIgnoringDirectionMarks(std::u16string_view text, const ReadVisible& read)
+{
+    if (!HasDirectionMark(text))
+        return read(text);
+    std::u16string visible;
+    visible.reserve(text.size());
+    std::remove_copy_if(text.begin(), text.end(), std::back_inserter(visible), IsDirectionMark);
+    return read(visible);
+}
+
 }  // namespace
 
 LocaleNumberReader::LocaleNumberReader()
@@ -97,14 +110,21 @@ std::optional<double> LocaleNumberReader::Read(std::u16string_view text) const
 {
     if (auto value = PlainDecimalValue(text, plainDecimalPoint_))
         return value;
-    if (std::none_of(text.begin(), text.end(), IsDirectionMark))
-        return ReadVisible(text);
-    // Direction marks are invisible and ignored wherever they stand, even
-    // inside a numeral or a symbol; texts that hold them are rare.
-    std::u16string visible;
-    visible.reserve(text.size());
-    std::remove_copy_if(text.begin(), text.end(), std::back_inserter(visible), IsDirectionMark);
-    return ReadVisible(visible);
+    return ReadIgnoringDirectionMarks(text, [this](std::u16string_view visible) { return ReadVisible(visible); });
+}
+
+std::optional<double> LocaleNumberReader::ReadNumber(std::u16string_view text) const
+{
+    if (auto value = PlainDecimalValue(text, plainDecimalPoint_))
+        return value;
+    return ReadIgnoringDirectionMarks(text, [this](std::u16string_view visible) { return ReadVisibleNumber(visible); });
+}
+
+std::optional<double> LocaleNumberReader::ReadVisibleNumber(std::u16string_view text) const
+{
+    if (text.empty() || IsBlankCharacter(text.front()) || IsBlankCharacter(text.back()))
+        return std::nullopt;
+    return ScanLocaleNumber(*numeric_, CurrencySymbols{}, text, NumberTextForm::Number);
 }
 
 std::optional<double> LocaleNumberReader::ReadVisible(std::u16string_view text) const

@@ -37,8 +37,15 @@ public:
     // the monetary locale differs, in the monetary one; empty when refused.
     std::optional<double> Read(std::u16string_view text) const;
 
+    // The number in the text when it has the form of a number of the numeric
+    // locale: the grammar above without currency symbols, parentheses and
+    // blanks at either end ("-1,234.50" in en_US, "-1.234,5" in de_DE, but
+    // neither "$5" nor " 5"); empty when refused.
+    std::optional<double> ReadNumber(std::u16string_view text) const;
+
 private:
     std::optional<double> ReadVisible(std::u16string_view text) const;
+    std::optional<double> ReadVisibleNumber(std::u16string_view text) const;
 
     std::shared_ptr<const LocaleProfile> numeric_;
     std::shared_ptr<const LocaleProfile> monetary_;

@@ -107,16 +107,13 @@ std::shared_ptr<const LocaleProfile> MakeProfile(const std::string& name)
     DeriveNumberAffixes(profile.get());
     DeriveCurrencyAffixes(profile.get());
     profile->shortDateFormat = WithFourDigitYears(locale.dateFormat(QLocale::ShortFormat));
-    profile->timeWithSecondsFormat = WithoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+    profile->timeWithSecondsFormat = WithAmPmForDayPeriods(WithoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    profile->shortDateReading = CompileTextPattern(locale, profile->shortDateFormat);
+    profile->timeReading = CompileTextPattern(locale, profile->timeWithSecondsFormat);
     return profile;
 }
 
 }  // namespace
-
-bool IsDirectionMark(char16_t c)
-{
-    return c == 0x200E || c == 0x200F || c == 0x061C;
-}
 
 std::u16string WithoutDirectionMarks(const QString& text)
 {

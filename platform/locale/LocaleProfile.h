@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "platform/locale/DateTimePattern.h"
 #include "platform/locale/UserLocale.h"
 
 namespace movrel::platform {
@@ -45,6 +47,8 @@ struct LocaleProfile {
     NumberAffixes currencyNegative;
     QString shortDateFormat;        // four-digit years
     QString timeWithSecondsFormat;  // hours, minutes and seconds, no time zone
+    TextPattern shortDateReading;   // the two above, compiled for reading
+    TextPattern timeReading;
 };
 
 // A number given as plain digits, split at the point.
@@ -64,13 +68,26 @@ std::u16string LocaleNumberBody(const LocaleProfile& profile, const PlainDecimal
 // The profile of the locale in force for a category (cached per locale name).
 std::shared_ptr<const LocaleProfile> UserLocaleProfile(LocaleCategory category);
 
-// Date and time patterns of the locale, adjusted: a two-digit year becomes a
-// four-digit one, and the time zone is left out of the time with seconds.
-QString WithFourDigitYears(const QString& pattern);
-QString WithoutTimeZone(const QString& pattern);
-
 // Qt text to UTF-16 without the invisible direction marks.
 std::u16string WithoutDirectionMarks(const QString& text);
-bool IsDirectionMark(char16_t c);
+inline bool IsDirectionMark(char16_t c)
+{
+    return c == 0x200E || c == 0x200F || c == 0x061C;
+}
+inline bool HasDirectionMark(std::u16string_view text)
+{
+    for (char16_t c : text) {
+        if (IsDirectionMark(c))
+            return true;
+    }
+    return false;
+}
+
+// Space, tab, no-break space, narrow no-break space and thin space: the blanks
+// that number, date and time texts may hold.
+inline bool IsBlankCharacter(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F || c == 0x2009;
+}
 
 }  // namespace movrel::platform

@@ -14,18 +14,13 @@
 namespace movrel::platform {
 namespace {
 
-bool IsBlank(char16_t c)
-{
-    return c == u' ' || c == u'\t' || c == 0x00A0 || c == 0x202F || c == 0x2009;
-}
-
 std::u16string_view Trimmed(std::u16string_view text)
 {
     std::size_t begin = 0;
     std::size_t end = text.size();
-    while (begin < end && IsBlank(text[begin]))
+    while (begin < end && IsBlankCharacter(text[begin]))
         ++begin;
-    while (end > begin && IsBlank(text[end - 1]))
+    while (end > begin && IsBlankCharacter(text[end - 1]))
         --end;
     return text.substr(begin, end - begin);
 }
@@ -111,13 +106,14 @@ private:
 
 class NumberTextScanner {
 public:
-    NumberTextScanner(const LocaleProfile& profile, const CurrencySymbols& currencies, std::u16string_view text)
-        : profile_(profile), currencies_(currencies), text_(Trimmed(text)), plain_(text_.size())
+    NumberTextScanner(const LocaleProfile& profile, const CurrencySymbols& currencies, std::u16string_view text,
+                      NumberTextForm form)
+        : profile_(profile), currencies_(currencies), text_(Trimmed(text)), plain_(text_.size()), form_(form)
     {}
 
     std::optional<double> Scan()
     {
-        if (text_.size() >= 2 && text_.front() == u'(' && text_.back() == u')') {
+        if (form_ == NumberTextForm::Amount && text_.size() >= 2 && text_.front() == u'(' && text_.back() == u')') {
             parenthesised_ = true;
             negative_ = true;
             text_ = Trimmed(text_.substr(1, text_.size() - 2));
@@ -137,7 +133,7 @@ private:
         bool haveNumeral = false;
         bool justAfterNumeral = false;
         while (pos_ < text_.size()) {
-            if (IsBlank(text_[pos_])) {
+            if (IsBlankCharacter(text_[pos_])) {
                 ++pos_;
                 continue;
             }
@@ -237,7 +233,8 @@ private:
         std::size_t length = 0;
         if (HasAt(at, separator)) {
             length = separator.size();
-        } else if (separator.size() == 1 && IsBlank(separator[0]) && at < text_.size() && IsBlank(text_[at])) {
+        } else if (separator.size() == 1 && IsBlankCharacter(separator[0]) && at < text_.size() &&
+                   IsBlankCharacter(text_[at])) {
             length = 1;
         }
         return length > 0 && DigitAt(at + length) >= 0 ? length : 0;
@@ -293,6 +290,7 @@ private:
     std::u16string_view text_;
     PlainNumberText plain_;
     std::size_t pos_ = 0;
+    NumberTextForm form_;
     bool parenthesised_ = false;
     bool negative_ = false;
 };
@@ -300,9 +298,9 @@ private:
 }  // namespace
 
 std::optional<double> ScanLocaleNumber(const LocaleProfile& profile, const CurrencySymbols& currencies,
-                                       std::u16string_view visibleText)
+                                       std::u16string_view visibleText, NumberTextForm form)
 {
-    return NumberTextScanner(profile, currencies, visibleText).Scan();
+    return NumberTextScanner(profile, currencies, visibleText, form).Scan();
 }
 
 }  // namespace movrel::platform

@@ -11,9 +11,12 @@
 
 namespace movrel::platform {
 
+// Amounts may stand in parentheses for a negative value; plain numbers not.
+enum class NumberTextForm { Amount, Number };
+
 // The number in `visibleText` under the grammar of ParseLocaleNumber, with the
 // separators and signs of `profile` and any of `currencies`; empty when refused.
 std::optional<double> ScanLocaleNumber(const LocaleProfile& profile, const CurrencySymbols& currencies,
-                                       std::u16string_view visibleText);
+                                       std::u16string_view visibleText, NumberTextForm form = NumberTextForm::Amount);
 
 }  // namespace movrel::platform

@@ -90,8 +90,12 @@ std::optional<std::u16string> FormatLocaleCurrency(std::string_view plainNumber)
 // that does not exist in its calendar (month 13, 31 April, the year 0) fails.
 std::optional<std::u16string> FormatLocaleShortDate(int year, int month, int day);
 
-// The time locale's time of day with seconds, without a time zone
-// ("2:05:09 PM" in en_US, "14:05:09" in de_DE). Hours 0 to 23 only.
+// The time locale's time of day with seconds, without the time zone and the
+// brackets, blanks or comma that belong to it ("2:05:09 PM" in en_US,
+// "14:05:09" in de_DE). A day period that the locale's pattern asks for but
+// QLocale does not format ("B" in zh_TW) is the locale's am/pm text
+// ("下午2:05:09"). Hours 0 to 23 only. LocaleDateReader.h reads these
+// texts and the short dates back.
 std::optional<std::u16string> FormatLocaleTime(int hour, int minute, int second);
 
 }  // namespace movrel::platform

@@ -15,7 +15,7 @@
 namespace movrel::platform {
 namespace {
 
-// The document's layout (see the README):
+// The document's layout (see docs/registration-and-activation.md):
 //   { "format": "movrel-registry", "version": 1,
 //     "classes":       { "{CLSID}": { "kind", "typeName", "progId", "inprocServer",
 //                                     "threadingModel", "insertable", "toolboxBitmap",

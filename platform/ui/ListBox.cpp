@@ -1,7 +1,9 @@
 #include "platform/ui/ListBox.h"
 
 #include <QCollatorSortKey>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <numeric>
@@ -11,21 +13,27 @@ namespace movrel::ui {
 
 namespace {
 
-// Sets a flag for the length of a block.
-class FlagScope {
+// Rows as wide as the horizontal extent, so that a text scrolled into view
+// is drawn in full rather than cut at the list's width.
+class ExtentDelegate : public QStyledItemDelegate {
 public:
-    explicit FlagScope(bool& flag) : m_flag(flag) { m_flag = true; }
-    ~FlagScope() { m_flag = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
+    explicit ExtentDelegate(ListBox& list) : QStyledItemDelegate(&list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::max(size.width(), m_list.HorizontalExtent()));
+        return size;
+    }
 
 private:
-    bool& m_flag;
+    const ListBox& m_list;
 };
 
 }  // namespace
 
-ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(sorted), m_collator(QLocale())
+ListBox::ListBox(bool sorted, QWidget* parent)
+    : QListWidget(parent), m_sorted(sorted), m_collator(QLocale().collation())
 {
     m_collator.setCaseSensitivity(Qt::CaseInsensitive);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -34,6 +42,7 @@ ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(s
     setUniformItemSizes(true);
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setItemDelegate(new ExtentDelegate(*this));
 
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionChanged);
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -47,6 +56,14 @@ ListBox::ListBox(bool sorted, QWidget* parent) : QListWidget(parent), m_sorted(s
     connect(model(), &QAbstractItemModel::rowsRemoved, this, dropUnlessOurs);
     connect(model(), &QAbstractItemModel::modelReset, this, dropUnlessOurs);
     connect(model(), &QAbstractItemModel::dataChanged, this, dropUnlessOurs);
+}
+
+ListBox::~ListBox()
+{
+    // The base classes empty the list after this object is gone; nothing of
+    // ours may answer their signals then.
+    disconnect(model(), nullptr, this, nullptr);
+    disconnect(this, nullptr, this, nullptr);
 }
 
 int ListBox::SortedPosition(const QString& text) const
@@ -67,7 +84,7 @@ int ListBox::SortedPosition(const QString& text) const
 
 int ListBox::AddString(const QString& text)
 {
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     const int index = m_sorted ? SortedPosition(text) : count();
     insertItem(index, text);
     IndexAdded(text);
@@ -81,7 +98,7 @@ void ListBox::AddStrings(const QStringList& texts)
             AddString(text);
         return;
     }
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     if (!m_sorted) {
         addItems(texts);
     } else {
@@ -125,7 +142,7 @@ void ListBox::DeleteString(int index)
 {
     if (index < 0 || index >= count())
         return;
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     const QString text = item(index)->text();
     delete takeItem(index);
     IndexRemoved(text);
@@ -133,7 +150,7 @@ void ListBox::DeleteString(int index)
 
 void ListBox::ResetContent()
 {
-    FlagScope changing(m_changing);
+    const QScopedValueRollback<bool> changing(m_changing, true);
     clear();
     m_foldedCounts.clear();
 }
@@ -156,6 +173,7 @@ void ListBox::IndexRemoved(const QString& text) const
 void ListBox::SetHorizontalExtent(int pixels)
 {
     m_horizontalExtent = std::max(0, pixels);
+    scheduleDelayedItemsLayout();  // the rows take the new width
     updateGeometries();
 }
 

@@ -1,7 +1,7 @@
 // The list box of the dialogs: one column of texts with single selection,
 // kept in insertion order or sorted. A sorted list orders its texts ignoring
-// case in the collation of the user's locale (the default QLocale when the
-// list is made), so "apple" and "Äpfel" stand beside "Apple" rather than
+// case in the collation of the user's locale (the default QLocale's
+// collation when the list is made: LC_COLLATE unless a default is set), so "apple" and "Äpfel" stand beside "Apple" rather than
 // after "Zebra". Entries change through the functions below, which also keep
 // the case-folded index that FindStringExact answers from.
 #pragma once
@@ -19,6 +19,7 @@ class ListBox : public QListWidget {
 
 public:
     explicit ListBox(bool sorted, QWidget* parent = nullptr);
+    ~ListBox() override;
 
     bool IsSorted() const { return m_sorted; }
 

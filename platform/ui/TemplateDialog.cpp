@@ -145,10 +145,9 @@ bool TakesFocus(const DialogControl& control)
     return control.kind != ControlKind::StaticText && control.kind != ControlKind::GroupBox;
 }
 
-bool SameRowLeftOf(const DialogControl& label, const DialogControl& control)
+bool SameRow(const DialogControl& a, const DialogControl& b)
 {
-    const bool overlapsRow = label.y < control.y + control.height && control.y < label.y + label.height;
-    return overlapsRow && label.x + label.width <= control.x;
+    return a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
 bool Encloses(const DialogControl& box, const DialogControl& control)
@@ -158,21 +157,27 @@ bool Encloses(const DialogControl& box, const DialogControl& control)
 }
 
 // What a control without its own text is called: the group box around it,
-// else the nearest label in front of it on its row, else the dialog.
+// else the label right in front of it on its row (no other control between
+// them), else the dialog.
 QString LabelFor(const DialogTemplate& dialogTemplate, const DialogControl& control)
 {
-    const DialogControl* label = nullptr;
+    const DialogControl* nearestLeft = nullptr;
     for (const DialogControl& other : dialogTemplate.controls) {
-        if (other.id != resources::kNoControlId || other.text.empty() || &other == &control)
+        if (&other == &control)
             continue;
-        if (other.kind == ControlKind::GroupBox && Encloses(other, control))
-            return WithoutMnemonic(TextOf(other));
-        if (other.kind == ControlKind::StaticText && SameRowLeftOf(other, control) &&
-            (label == nullptr || other.x > label->x))
-            label = &other;
+        if (other.kind == ControlKind::GroupBox) {
+            if (Encloses(other, control) && !other.text.empty())
+                return WithoutMnemonic(TextOf(other));
+            continue;
+        }
+        const int right = other.x + other.width;
+        if (SameRow(other, control) && right <= control.x &&
+            (nearestLeft == nullptr || right > nearestLeft->x + nearestLeft->width))
+            nearestLeft = &other;
     }
-    if (label != nullptr)
-        return WithoutMnemonic(TextOf(*label));
+    if (nearestLeft != nullptr && nearestLeft->kind == ControlKind::StaticText &&
+        nearestLeft->id == resources::kNoControlId && !nearestLeft->text.empty())
+        return WithoutMnemonic(TextOf(*nearestLeft));
     return QString::fromStdU16String(dialogTemplate.caption).trimmed();
 }
 

@@ -1,6 +1,6 @@
 // Resource scripts: the text form of a language's resources, which
-// translators edit and reviewers diff. See resources/README section in the
-// top-level README for the syntax. Bitmaps live in XPM files beside it.
+// translators edit and reviewers diff. See docs/languages-and-translations.md
+// for the syntax. Bitmaps live in XPM files beside it.
 #pragma once
 
 #include "resources/format/ResourceTable.h"

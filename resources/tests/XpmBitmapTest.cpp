@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/CaseName.h"
+
 namespace movrel::resources {
 namespace {
 
@@ -44,15 +46,16 @@ TEST_P(XpmErrors, AreRefused)
     EXPECT_NE(read.error.find(GetParam().message), std::string::npos) << read.error;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, XpmErrors,
-    ::testing::Values(BadXpm{"", "no XPM data"}, BadXpm{R"("1 1 1 1", "# c #FF0000", "#")", "is not one of"},
-                      BadXpm{R"("1 1 1 1", "# c None", "#")", "is not one of"},
-                      BadXpm{R"("2 1 1 1", "# c #000000", "#")", "wrong length"},
-                      BadXpm{R"("1 2 1 1", "# c #000000", "#")", "expected 4"},
-                      BadXpm{R"("1 1 1 1", "# c #000000", "x")", "undefined colour"},
-                      BadXpm{R"("1 1 5 1", "# c #000000", "#")", "out of range"},
-                      BadXpm{R"("2 1 2 1", "# c #000000", "# c #FFFFFF", "##")", "defined twice"}));
+INSTANTIATE_TEST_SUITE_P(Table, XpmErrors,
+                         ::testing::Values(BadXpm{"", "no XPM data"},
+                                           BadXpm{R"("1 1 1 1", "# c #FF0000", "#")", "is not one of"},
+                                           BadXpm{R"("1 1 1 1", "# c None", "#")", "is not one of"},
+                                           BadXpm{R"("2 1 1 1", "# c #000000", "#")", "wrong length"},
+                                           BadXpm{R"("1 2 1 1", "# c #000000", "#")", "expected 4"},
+                                           BadXpm{R"("1 1 1 1", "# c #000000", "x")", "undefined colour"},
+                                           BadXpm{R"("1 1 5 1", "# c #000000", "#")", "out of range"},
+                                           BadXpm{R"("2 1 2 1", "# c #000000", "# c #FFFFFF", "##")", "defined twice"}),
+                         movrel::testing::NameFrom([](const BadXpm& bad) { return std::string(bad.message); }));
 
 }  // namespace
 }  // namespace movrel::resources

@@ -1,9 +1,12 @@
 // Selecting the last of 1,000 tabs and then the first again, repaint
-// included, in a strip 600 pixels wide; QTabBar doing the same for scale.
+// included, in a strip 600 pixels wide; and one full paint of a strip of 50
+// tabs into an image. QTabBar doing the same for scale.
 #include "tabstrip/CSTabControl.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QTabBar>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -52,6 +55,49 @@ void BM_QTabBar_SelectLastAndBack(benchmark::State& state)
     benchmark::DoNotOptimize(bar.currentIndex());
 }
 BENCHMARK(BM_QTabBar_SelectLastAndBack)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The strip and the bar with the same tabs, font and width, each painted
+// into an image of the same size.
+struct PaintPair {
+    explicit PaintPair(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            strip.AddTab(TabText(i));
+            bar.addTab(TabText(i));
+        }
+        strip.setFont(QApplication::font());
+        bar.setFont(QApplication::font());
+        strip.SetCurSel(1);
+        bar.setCurrentIndex(1);
+        strip.resize(kStripWidth, 1);
+        bar.resize(kStripWidth, bar.sizeHint().height());
+        image = QImage(kStripWidth, std::max(strip.height(), bar.height()), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    movrel::CSTabControl strip;
+    QTabBar bar;
+    QImage image;
+};
+
+void BM_TabStrip_Paint(benchmark::State& state)
+{
+    PaintPair pair(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        pair.strip.render(&pair.image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TabStrip_Paint)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_QTabBar_Paint(benchmark::State& state)
+{
+    PaintPair pair(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        pair.bar.render(&pair.image);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_QTabBar_Paint)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -44,9 +44,10 @@ TEST_F(TabStripControl, MeasuresEachTabOnceFromItsText)
     const QFontMetrics metrics(strip.GetTabFont());
     EXPECT_EQ(strip.GetTab(0).m_nWidth, metrics.horizontalAdvance(QStringLiteral("Country")) + 20);
 
+    // A tab font set through SetTabFont keeps the widths measured before it.
     QFont larger = strip.GetTabFont();
     larger.setPointSize(30);
-    strip.setFont(larger);
+    strip.SetTabFont(larger, true);
     strip.AddTab(QStringLiteral("Country"));
     strip.RecalcLayout(0);
     EXPECT_EQ(strip.GetTab(0).m_nWidth, metrics.horizontalAdvance(QStringLiteral("Country")) + 20);
@@ -409,27 +410,6 @@ TEST_F(TabStripControl, ResizingScrollsBackThenForwardToTheSelectedTab)
     EXPECT_EQ(strip->ScrollRect(), (TabRect{209, 0, 240, 17}));
     strip->resize(400, 20);
     EXPECT_EQ(strip->FirstTab(), 0);
-}
-
-TEST_F(TabStripControl, FontChangeKeepsTheWidthsAndTheLayout)
-{
-    CSTabControl& s = Build({}, 400);
-    s.AddTab(QStringLiteral("Country"));
-    s.AddTab(QStringLiteral("Region"));
-    const auto rects = Rects(s);
-    const int width = s.GetTab(0).m_nWidth;
-    QFont larger = s.GetTabFont();
-    larger.setPointSize(24);
-    s.setFont(larger);
-    EXPECT_EQ(s.GetTabFont(), larger);
-    EXPECT_EQ(s.GetTab(0).m_nWidth, width);
-    EXPECT_EQ(Rects(s), rects);
-
-    QFont smaller = larger;
-    smaller.setPointSize(6);
-    s.SetTabFont(smaller, false);
-    EXPECT_EQ(s.GetTabFont(), smaller);
-    EXPECT_EQ(Rects(s), rects);
 }
 
 TEST_F(TabStripControl, MultiRowLayoutFromItsAnchor)

@@ -2,9 +2,13 @@
 // offscreen platform, and the repeat timer's events counted step by step.
 #include "tabstrip/tests/TabStripTestSupport.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
+#include <QMenu>
 #include <QTest>
 #include <QTimerEvent>
+#include <functional>
 
 namespace movrel::tabtest {
 namespace {
@@ -243,6 +247,111 @@ TEST_F(TabStripMouse, ParentMayDestroyTheStripWhileHandlingTheClick)
     QTest::mousePress(strip, Qt::LeftButton, {}, Centre(1));
     EXPECT_TRUE(parent.findChildren<CSTabControl*>().isEmpty());
     EXPECT_THAT(parent.received, ElementsAre(Sent(WM_STAB_CLICK, 1)));
+}
+
+// Ways a held scroll button can lose its release: the strip can no longer
+// get it, or another window takes it.
+struct LostRelease {
+    const char* name;
+    std::function<void(QWidget& parent, CSTabControl& strip)> happen;
+    bool releaseElsewhere;  // the button goes up over another window
+};
+
+void PrintTo(const LostRelease& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class HeldButtonEnds : public TabStripMouse, public ::testing::WithParamInterface<LostRelease> {};
+
+TEST_P(HeldButtonEnds, StopsTheRepeatAndReleasesTheButton)
+{
+    BuildShown({50, 50, 50, 50, 50, 50, 50, 50});
+    QTest::mousePress(strip, Qt::LeftButton, {}, kForward);
+    ASSERT_EQ(strip->Pressed(), STAB_SCROLL_FORWARD);
+    ASSERT_EQ(strip->FirstTab(), 1);
+    const int timer = strip->RepeatTimerQtId();
+    GetParam().happen(parent, *strip);
+    if (GetParam().releaseElsewhere) {
+        QWidget* receiver =
+            QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::activeModalWidget();
+        ASSERT_NE(receiver, nullptr);
+        QTest::mouseRelease(receiver, Qt::LeftButton, {}, QPoint(5, 5));
+        // The strip never saw the release.
+        ASSERT_EQ(strip->Pressed(), STAB_SCROLL_FORWARD);
+    }
+    DeliverRepeatTick(timer);
+    EXPECT_EQ(strip->FirstTab(), 1);
+    EXPECT_EQ(strip->Pressed(), STAB_NOTHING_PRESSED);
+    EXPECT_FALSE(strip->IsRepeatTimerActive());
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != &parent && w->isVisible())
+            w->close();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HeldButtonEnds,
+    ::testing::Values(LostRelease{"StripHidden", [](QWidget&, CSTabControl& s) { s.hide(); }, false},
+                      LostRelease{"WindowHidden", [](QWidget& p, CSTabControl&) { p.hide(); }, false},
+                      LostRelease{"StripDisabled", [](QWidget&, CSTabControl& s) { s.setEnabled(false); }, false},
+                      LostRelease{"ParentDisabled", [](QWidget& p, CSTabControl&) { p.setEnabled(false); }, false},
+                      LostRelease{"PopupTakesTheMouse",
+                                  [](QWidget& p, CSTabControl&) {
+                                      auto* menu = new QMenu(&p);
+                                      menu->setAttribute(Qt::WA_DeleteOnClose);
+                                      menu->addAction(QStringLiteral("Copy"));
+                                      menu->popup(p.mapToGlobal(QPoint(20, 40)));
+                                      ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+                                  },
+                                  true},
+                      LostRelease{"ModalWindowTakesTheMouse",
+                                  [](QWidget& p, CSTabControl&) {
+                                      auto* dialog = new QDialog(&p);
+                                      dialog->setAttribute(Qt::WA_DeleteOnClose);
+                                      dialog->setModal(true);
+                                      dialog->resize(120, 80);
+                                      dialog->show();
+                                      ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+                                  },
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The parent closes the dialog, and the strip with it, while it handles a
+// notification that a click raised.
+class DestroyedInNotification : public TabStripMouse, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(DestroyedInNotification, LeavesTheStripAlone)
+{
+    BuildShown({50, 50, 50});
+    const std::uint32_t fatal = GetParam();
+    parent.reaction = [fatal](CSTabControl& s, std::uint32_t message, std::intptr_t) {
+        if (message == fatal)
+            delete &s;
+    };
+    // Only the press: the release would go to a strip that is gone.
+    QTest::mousePress(strip, Qt::LeftButton, {}, Centre(2));
+    EXPECT_TRUE(parent.findChildren<CSTabControl*>().isEmpty());
+    ASSERT_FALSE(parent.received.empty());
+    EXPECT_EQ(parent.received.back(), Sent(fatal, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, DestroyedInNotification, ::testing::Values(WM_STAB_SELCHANGING, WM_STAB_SELCHANGE),
+                         [](const auto& info) {
+                             return info.param == WM_STAB_SELCHANGING ? "SelChanging" : "SelChange";
+                         });
+
+TEST_F(TabStripMouse, SetCurSelAnswersWhetherTheChangeWasMadeBeforeTheStripWent)
+{
+    for (const std::uint32_t fatal : {WM_STAB_SELCHANGING, WM_STAB_SELCHANGE}) {
+        BuildShown({50, 50, 50});
+        parent.reaction = [fatal](CSTabControl& s, std::uint32_t message, std::intptr_t) {
+            if (message == fatal)
+                delete &s;
+        };
+        EXPECT_EQ(strip->SetCurSel(1), fatal == WM_STAB_SELCHANGE) << std::hex << fatal;
+        parent.reaction = nullptr;
+    }
 }
 
 TEST_F(TabStripMouse, RepeatTimerRunsOnTheEventLoop)

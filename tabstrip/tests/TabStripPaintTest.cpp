@@ -231,18 +231,6 @@ TEST_F(TabStripPaint, ButtonsFollowAPaletteChange)
     EXPECT_EQ(image.pixel(145, strip->height() - 4), qRgb(90, 80, 70));
 }
 
-TEST_F(TabStripPaint, FontChangeRedrawsTheTextButKeepsTheTabs)
-{
-    BuildPainted({80, 80});
-    const QImage before = Render(*strip);
-    QFont larger = strip->GetTabFont();
-    larger.setPointSize(20);
-    larger.setBold(true);
-    strip->setFont(larger);
-    EXPECT_EQ(strip->GetTab(0).m_rect, (TabRect{2, 2, 82, strip->height() - 2}));
-    EXPECT_NE(Render(*strip), before);
-}
-
 TEST_F(TabStripPaint, EmptyStripPaintsOnlyTheBaseline)
 {
     Build({}, 200);

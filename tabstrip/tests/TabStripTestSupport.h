@@ -57,7 +57,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// Button face light grey, highlight green, shadow blue, button text red.
+// Button face light grey, highlight dark green, shadow blue, button text red:
+// the two edge colours stand out from the face enough to be drawn as they are.
 QPalette DistinctPalette();
 inline QRgb FaceColour()
 {
@@ -65,7 +66,7 @@ inline QRgb FaceColour()
 }
 inline QRgb HighlightColour()
 {
-    return qRgb(0, 255, 0);
+    return qRgb(0, 100, 0);
 }
 inline QRgb ShadowColour()
 {

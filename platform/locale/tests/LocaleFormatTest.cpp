@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "testing/CaseName.h"
+
 #include <optional>
 #include <string>
 
+#include "platform/locale/LocaleNumberReader.h"
 #include "platform/locale/UserLocale.h"
 
 namespace movrel::platform {
@@ -43,15 +46,17 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"en_US", ".", kFails, kFails}, NumberCase{"en_US", "abc", kFails, kFails},
                       NumberCase{"en_US", "1,5", kFails, kFails}, NumberCase{"en_US", "1e3", kFails, kFails},
                       NumberCase{"en_US", "+1", kFails, kFails}, NumberCase{"en_US", " 1", kFails, kFails},
-                      NumberCase{"en_US", "--1", kFails, kFails}, NumberCase{"en_US", "1.2.3", kFails, kFails}));
+                      NumberCase{"en_US", "--1", kFails, kFails}, NumberCase{"en_US", "1.2.3", kFails, kFails}),
+    movrel::testing::NameFrom([](const NumberCase& c) { return std::string(c.locale) + " " + c.plain; }));
 
-INSTANTIATE_TEST_SUITE_P(GermanGermany, LocaleNumberFormatTest,
-                         ::testing::Values(NumberCase{"de_DE", "-1234.5", u"-1.234,50", u"-1.234,50\u00a0\u20ac"},
-                                           NumberCase{"de_DE", "1234567.891", u"1.234.567,89",
-                                                      u"1.234.567,89\u00a0\u20ac"},
-                                           NumberCase{"de_DE", "0.5", u"0,50", u"0,50\u00a0\u20ac"},
-                                           NumberCase{"de_DE", "999.995", u"1.000,00", u"1.000,00\u00a0\u20ac"},
-                                           NumberCase{"de_DE", "1,5", kFails, kFails}));
+INSTANTIATE_TEST_SUITE_P(
+    GermanGermany, LocaleNumberFormatTest,
+    ::testing::Values(NumberCase{"de_DE", "-1234.5", u"-1.234,50", u"-1.234,50\u00a0\u20ac"},
+                      NumberCase{"de_DE", "1234567.891", u"1.234.567,89", u"1.234.567,89\u00a0\u20ac"},
+                      NumberCase{"de_DE", "0.5", u"0,50", u"0,50\u00a0\u20ac"},
+                      NumberCase{"de_DE", "999.995", u"1.000,00", u"1.000,00\u00a0\u20ac"},
+                      NumberCase{"de_DE", "1,5", kFails, kFails}),
+    movrel::testing::NameFrom([](const NumberCase& c) { return std::string(c.locale) + " " + c.plain; }));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherLocales, LocaleNumberFormatTest,
@@ -62,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"es_ES", "12345", u"12.345,00", u"12.345,00\u00a0\u20ac"},
                       NumberCase{"ar_EG", "1234.5", u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665\u0660",
                                  u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665\u0660\u00a0\u062c.\u0645.\u200f"},
-                      NumberCase{"C", "-1234.5", u"-1234.50", u"-1234.50"}));
+                      NumberCase{"C", "-1234.5", u"-1234.50", u"-1234.50"}),
+    movrel::testing::NameFrom([](const NumberCase& c) { return std::string(c.locale) + " " + c.plain; }));
 
 TEST(LocaleNumberFormat, FailsBeyondSixtyThreeCharacters)
 {
@@ -92,6 +98,7 @@ TEST_P(LocaleRoundTripTest, ParsesWhatItFormats)
         const auto currency = FormatLocaleCurrency(plain);
         ASSERT_TRUE(number && currency) << plain;
         EXPECT_EQ(ParseLocaleNumber(*number), expected) << plain;
+        EXPECT_EQ(LocaleNumberReader().ReadNumber(*number), expected) << plain;
         const auto amount = ParseLocaleNumber(*currency);
         ASSERT_TRUE(amount.has_value()) << plain;
         EXPECT_NEAR(*amount, expected, 0.5) << plain;  // the currency may have no decimals
@@ -100,7 +107,8 @@ TEST_P(LocaleRoundTripTest, ParsesWhatItFormats)
 
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleRoundTripTest,
                          ::testing::Values("en_US", "de_DE", "fr_FR", "de_CH", "en_IN", "ja_JP", "sv_SE", "es_ES",
-                                           "nl_NL", "pt_BR", "ar_EG", "fa_IR", "C"));
+                                           "nl_NL", "pt_BR", "ar_EG", "fa_IR", "C"),
+                         movrel::testing::NameFrom([](const char* locale) { return std::string(locale); }));
 
 struct DateCase {
     const char* locale;
@@ -129,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"en_US", 2001, 4, 31, kFails}, DateCase{"en_US", 2001, 13, 1, kFails},
                       DateCase{"en_US", 2001, 1, 0, kFails}, DateCase{"en_US", 0, 3, 1, kFails},
                       DateCase{"de_DE", 2004, 1, 31, u"31.01.2004"}, DateCase{"de_DE", 1970, 1, 1, u"01.01.1970"},
-                      DateCase{"fr_FR", 2004, 1, 31, u"31/01/2004"}, DateCase{"sv_SE", 2004, 1, 31, u"2004-01-31"}));
+                      DateCase{"fr_FR", 2004, 1, 31, u"31/01/2004"}, DateCase{"sv_SE", 2004, 1, 31, u"2004-01-31"}),
+    movrel::testing::NameFrom([](const DateCase& c) {
+        return std::string(c.locale) + " " + std::to_string(c.year) + "_" + std::to_string(c.month) + "_" +
+               std::to_string(c.day);
+    }));
 
 struct TimeCase {
     const char* locale;
@@ -155,7 +167,11 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase{"en_US", 1, 0, 60, kFails}, TimeCase{"en_US", -1, 0, 0, kFails},
                       TimeCase{"de_DE", 14, 5, 9, u"14:05:09"}, TimeCase{"de_DE", 0, 0, 0, u"00:00:00"},
                       TimeCase{"es_ES", 9, 5, 0, u"9:05:00"},  // "(t)" dropped with the zone
-                      TimeCase{"ja_JP", 9, 5, 0, u"9\u664205\u520600\u79d2"}));
+                      TimeCase{"ja_JP", 9, 5, 0, u"9\u664205\u520600\u79d2"}),
+    movrel::testing::NameFrom([](const TimeCase& c) {
+        return std::string(c.locale) + " " + std::to_string(c.hour) + "_" + std::to_string(c.minute) + "_" +
+               std::to_string(c.second);
+    }));
 
 }  // namespace
 }  // namespace movrel::platform

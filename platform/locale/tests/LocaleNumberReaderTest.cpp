@@ -86,6 +86,42 @@ TEST(LocaleNumberReaderTest, ReadsPlainDecimalsLikeEveryOtherText)
     EXPECT_TRUE(std::signbit(*negativeZero));
 }
 
+// Numbers as the numeric locale writes them, and no amounts.
+TEST(LocaleNumberReaderTest, ReadsNumbersWithoutTheFormsOfAmounts)
+{
+    struct Case {
+        const char* locale;
+        std::u16string text;
+        std::optional<double> number;
+        std::optional<double> amount;  // what Read gives
+    };
+    const Case cases[] = {
+        {"en_US", u"1,234.50", 1234.5, 1234.5},
+        {"en_US", u"-1,234.50", -1234.5, -1234.5},
+        {"en_US", u"1e3", 1000, 1000},
+        {"en_US", u"250.75", 250.75, 250.75},
+        {"en_US", u"‎-1,234.5", -1234.5, -1234.5},
+        {"en_US", u"$5", std::nullopt, 5},
+        {"en_US", u"5 USD", std::nullopt, 5},
+        {"en_US", u"(5)", std::nullopt, -5},
+        {"en_US", u" 5", std::nullopt, 5},
+        {"en_US", u"5 ", std::nullopt, 5},
+        {"en_US", u"1,2", std::nullopt, std::nullopt},
+        {"en_US", u"", std::nullopt, std::nullopt},
+        {"de_DE", u"1.234,5", 1234.5, 1234.5},
+        {"de_DE", u"1.234", 1234, 1234},
+        {"de_DE", u"5 €", std::nullopt, 5},
+        {"fr_FR", u"-1 234,5", -1234.5, -1234.5},
+        {"fr_FR", u"1 234 567,5", 1234567.5, 1234567.5},
+    };
+    for (const Case& c : cases) {
+        ScopedUserLocale pin(c.locale);
+        const LocaleNumberReader reader;
+        EXPECT_EQ(reader.ReadNumber(c.text), c.number) << c.locale << " case " << (&c - cases);
+        EXPECT_EQ(reader.Read(c.text), c.amount) << c.locale << " case " << (&c - cases);
+    }
+}
+
 // Texts longer than the scanner's own buffer take the same grammar.
 TEST(LocaleNumberReaderTest, ReadsVeryLongTextsByTheSameRules)
 {

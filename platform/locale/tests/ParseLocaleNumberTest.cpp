@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "testing/CaseName.h"
+
 #include <optional>
 #include <string>
 
@@ -71,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"en_US", u"1e", kRefused}, ParseCase{"en_US", u"1e999", kRefused},
         ParseCase{"en_US", u"inf", kRefused}, ParseCase{"en_US", u"nan", kRefused},
         ParseCase{"en_US", u"0x10", kRefused}, ParseCase{"en_US", u"5\n", kRefused},
-        ParseCase{"en_US", u"1,234.50 \u20ac", kRefused}));
+        ParseCase{"en_US", u"1,234.50 \u20ac", kRefused}),
+    movrel::testing::NameFrom([](const ParseCase& c) {
+        return std::string(c.locale) + " " + movrel::testing::Ascii(c.text);
+    }));
 
 INSTANTIATE_TEST_SUITE_P(
     GermanGermany, ParseLocaleNumberTest,
@@ -81,7 +86,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"de_DE", u"1.234,50 EUR", 1234.5}, ParseCase{"de_DE", u"\u20ac 3", 3},
                       ParseCase{"de_DE", u"1,5E3", 1500}, ParseCase{"de_DE", u"1.5", kRefused},
                       ParseCase{"de_DE", u"12.34", kRefused}, ParseCase{"de_DE", u"1,234.5", kRefused},
-                      ParseCase{"de_DE", u"$5", kRefused}, ParseCase{"de_DE", u"5 OR 1=1", kRefused}));
+                      ParseCase{"de_DE", u"$5", kRefused}, ParseCase{"de_DE", u"5 OR 1=1", kRefused}),
+    movrel::testing::NameFrom([](const ParseCase& c) {
+        return std::string(c.locale) + " " + movrel::testing::Ascii(c.text);
+    }));
 
 INSTANTIATE_TEST_SUITE_P(
     OtherLocales, ParseLocaleNumberTest,
@@ -96,7 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The locale's own digits, separators and direction marks.
         ParseCase{"ar_EG", u"\u0661\u066c\u0662\u0663\u0664\u066b\u0665", 1234.5},
         ParseCase{"ar_EG", u"\u061c-\u0665", -5}, ParseCase{"C", u"1234.5", 1234.5},
-        ParseCase{"C", u"1,234.5", kRefused}));
+        ParseCase{"C", u"1,234.5", kRefused}),
+    movrel::testing::NameFrom([](const ParseCase& c) {
+        return std::string(c.locale) + " " + movrel::testing::Ascii(c.text);
+    }));
 
 TEST(ParseLocaleNumberCategories, TriesTheNumericLocaleThenTheMonetaryOne)
 {

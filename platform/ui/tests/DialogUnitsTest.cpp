@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
+#include "testing/QtPrinters.h"
+
 namespace movrel::ui {
 namespace {
 
@@ -14,6 +16,11 @@ struct RectCase {
     int x, y, w, h;
     QRect pixels;
 };
+
+void PrintTo(const RectCase& c, std::ostream* out)
+{
+    *out << c.x << "," << c.y << " " << c.w << "x" << c.h;
+}
 
 class ToPixelsTest : public ::testing::TestWithParam<RectCase> {};
 

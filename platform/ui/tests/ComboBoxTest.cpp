@@ -1,0 +1,82 @@
+#include "platform/ui/ComboBox.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "testing/QtPrinters.h"
+
+namespace movrel::ui {
+namespace {
+
+class ShownComboBox : public ::testing::TestWithParam<bool> {
+protected:
+    ShownComboBox() : m_box(GetParam())
+    {
+        m_box.resize(200, m_box.sizeHint().height());
+        m_box.show();
+        QApplication::setActiveWindow(&m_box);
+    }
+
+    ComboBox m_box;
+};
+
+TEST_P(ShownComboBox, FillsItsListWhenTheDropDownIsAboutToOpen)
+{
+    int countSeenOnOpen = -1;
+    QObject::connect(&m_box, &ComboBox::dropDownAboutToOpen, [this, &countSeenOnOpen] {
+        countSeenOnOpen = m_box.count();
+        m_box.clear();
+        m_box.addItems({QStringLiteral("one"), QStringLiteral("two")});
+    });
+    QSignalSpy closed(&m_box, &ComboBox::dropDownClosed);
+    m_box.showPopup();
+    EXPECT_EQ(countSeenOnOpen, 0);
+    EXPECT_TRUE(m_box.view()->isVisible());
+    EXPECT_EQ(m_box.view()->model()->rowCount(), 2);
+    m_box.hidePopup();
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_P(ShownComboBox, PickingAnEntryIsActivated)
+{
+    m_box.addItems({QStringLiteral("one"), QStringLiteral("two")});
+    QSignalSpy picked(&m_box, &QComboBox::activated);
+    m_box.setFocus();
+    QTest::keyClick(&m_box, Qt::Key_Down, Qt::AltModifier);  // opens the list
+    ASSERT_TRUE(m_box.view()->isVisible());
+    QTest::keyClick(m_box.view(), Qt::Key_Down);
+    QTest::keyClick(m_box.view(), Qt::Key_Return);
+    ASSERT_EQ(picked.count(), 1);
+    EXPECT_EQ(picked.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(m_box.currentText(), QStringLiteral("two"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EditableOrNot, ShownComboBox, ::testing::Bool());
+
+TEST(ComboBox, TypedTextIsNeverInsertedNorCompleted)
+{
+    ComboBox box(true);
+    box.addItems({QStringLiteral("USA"), QStringLiteral("Canada")});
+    box.show();
+    QSignalSpy edited(box.lineEdit(), &QLineEdit::textEdited);
+    box.lineEdit()->clear();
+    QTest::keyClicks(box.lineEdit(), QStringLiteral("US"));
+    EXPECT_EQ(box.currentText(), QStringLiteral("US"));  // no completion to "USA"
+    QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(box.count(), 2);
+    EXPECT_EQ(edited.count(), 2);
+    EXPECT_EQ(box.insertPolicy(), QComboBox::NoInsert);
+}
+
+TEST(ComboBox, DropDownListIsNotEditable)
+{
+    ComboBox box(false);
+    EXPECT_FALSE(box.isEditable());
+    EXPECT_EQ(box.lineEdit(), nullptr);
+}
+
+}  // namespace
+}  // namespace movrel::ui

@@ -1,0 +1,243 @@
+#include "tabstrip/TabStripAccessible.h"
+
+#include "tabstrip/CSTabControl.h"
+#include "tabstrip/TabStripCodes.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+namespace movrel {
+
+namespace {
+
+// A tab or a scroll button, by its element code, inside a strip. It holds no
+// state of its own: everything is read from the strip when asked.
+class StripPartAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    StripPartAccessible(CSTabControl* strip, int element) : m_strip(strip), m_element(element) {}
+
+    bool isValid() const override { return !m_strip.isNull() && IsPartOfStrip(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_strip ? m_strip->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_strip.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect local = LocalRect();
+        return local.isEmpty() ? QRect() : QRect(m_strip->mapToGlobal(local.topLeft()), local.size());
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        if (!isValid())
+            return s;
+        s.disabled = !m_strip->isEnabled();
+        s.invisible = LocalRect().isEmpty() || !m_strip->isVisible();
+        s.offscreen = s.invisible;
+        return s;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    void doAction(const QString& name) override
+    {
+        if (name != pressAction() || !isValid() || !m_strip->isEnabled() || !IsPressable())
+            return;
+        // The strip's parent may destroy the strip, and with it this
+        // interface, while it handles the press: nothing follows the call.
+        CSTabControl* strip = m_strip.data();
+        strip->ActivateElement(m_element);
+    }
+
+    int Element() const { return m_element; }
+    const CSTabControl* Strip() const { return m_strip.data(); }
+
+protected:
+    virtual bool IsPartOfStrip() const = 0;
+    virtual bool IsPressable() const { return true; }
+    virtual QRect LocalRect() const = 0;
+
+    QPointer<CSTabControl> m_strip;
+    const int m_element;
+};
+
+class TabAccessible : public StripPartAccessible {
+public:
+    using StripPartAccessible::StripPartAccessible;
+
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_strip->GetTab(m_element).m_strText : QString();
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = StripPartAccessible::state();
+        s.selectable = true;
+        s.selected = isValid() && m_strip->GetCurSel() == m_element;
+        return s;
+    }
+
+protected:
+    bool IsPartOfStrip() const override { return m_element < m_strip->GetTabCount(); }
+    // The part that is shown: a shortened tab ends at the cut.
+    QRect LocalRect() const override { return m_strip->GetTab(m_element).m_rect.ToQRect(); }
+};
+
+class ScrollButtonAccessible : public StripPartAccessible {
+public:
+    using StripPartAccessible::StripPartAccessible;
+
+    QAccessible::Role role() const override { return QAccessible::Button; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name)
+            return {};
+        return m_element == STAB_SCROLL_BACK ? QCoreApplication::translate("CSTabControl", "Scroll left")
+                                             : QCoreApplication::translate("CSTabControl", "Scroll right");
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = StripPartAccessible::state();
+        if (!isValid())
+            return s;
+        s.disabled = s.disabled || !m_strip->CanScroll(m_element);
+        s.pressed = m_strip->Pressed() == m_element && !m_strip->IsPressedOff();
+        return s;
+    }
+
+protected:
+    bool IsPartOfStrip() const override { return true; }
+    // Buttons that are not there cannot be pressed, not even to report the click.
+    bool IsPressable() const override { return m_strip->NeedsScrollButtons(); }
+
+    // The half of the button pair that hits as this button.
+    QRect LocalRect() const override
+    {
+        if (!m_strip->NeedsScrollButtons())
+            return {};
+        const QRect pair = m_strip->ScrollRect().ToQRect();
+        const int half = pair.width() / 2;
+        return m_element == STAB_SCROLL_BACK
+                   ? QRect(pair.left(), pair.top(), half, pair.height())
+                   : QRect(pair.left() + half, pair.top(), pair.width() - half, pair.height());
+    }
+};
+
+// The strip itself. Its children are made when first asked for and kept
+// until the number of tabs changes, as a screen reader holds on to them.
+class StripAccessible : public QAccessibleWidget {
+public:
+    explicit StripAccessible(CSTabControl* strip) : QAccessibleWidget(strip, QAccessible::PageTabList) {}
+    ~StripAccessible() override { ForgetChildren(); }
+
+    int childCount() const override { return Strip()->GetTabCount() + 2; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const int count = childCount();
+        if (index < 0 || index >= count)
+            return nullptr;
+        if (static_cast<int>(m_children.size()) != count) {
+            ForgetChildren();
+            m_children.assign(static_cast<size_t>(count), QAccessible::Id{0});
+        }
+        QAccessible::Id& id = m_children[static_cast<size_t>(index)];
+        if (id == 0)
+            id = QAccessible::registerAccessibleInterface(MakeChild(index));
+        return QAccessible::accessibleInterface(id);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        const auto* part = dynamic_cast<const StripPartAccessible*>(child);
+        if (!part || part->Strip() != Strip())
+            return -1;
+        return ChildIndexOf(part->Element());
+    }
+
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const int element = Strip()->HitTest(Strip()->mapFromGlobal(QPoint(x, y)));
+        return element == STAB_HIT_NOWHERE ? nullptr : child(ChildIndexOf(element));
+    }
+
+private:
+    CSTabControl* Strip() const { return static_cast<CSTabControl*>(widget()); }
+
+    int ChildIndexOf(int element) const
+    {
+        const int tabs = Strip()->GetTabCount();
+        if (element == STAB_SCROLL_BACK)
+            return tabs;
+        if (element == STAB_SCROLL_FORWARD)
+            return tabs + 1;
+        return element >= 0 && element < tabs ? element : -1;
+    }
+
+    QAccessibleInterface* MakeChild(int index) const
+    {
+        const int tabs = Strip()->GetTabCount();
+        if (index < tabs)
+            return new TabAccessible(Strip(), index);
+        return new ScrollButtonAccessible(Strip(), index == tabs ? STAB_SCROLL_BACK : STAB_SCROLL_FORWARD);
+    }
+
+    void ForgetChildren() const
+    {
+        for (const QAccessible::Id id : m_children) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+        m_children.clear();
+    }
+
+    mutable std::vector<QAccessible::Id> m_children;
+};
+
+QAccessibleInterface* StripAccessibleFactory(const QString&, QObject* object)
+{
+    if (auto* strip = qobject_cast<CSTabControl*>(object))
+        return new StripAccessible(strip);
+    return nullptr;
+}
+
+// The factory is removed again when the module is unloaded: Qt, which stays
+// loaded in the host, must not call into code that is gone.
+struct FactoryRegistration {
+    FactoryRegistration() { QAccessible::installFactory(&StripAccessibleFactory); }
+    ~FactoryRegistration() { QAccessible::removeFactory(&StripAccessibleFactory); }
+    FactoryRegistration(const FactoryRegistration&) = delete;
+    FactoryRegistration& operator=(const FactoryRegistration&) = delete;
+};
+
+}  // namespace
+
+void InstallTabStripAccessibility()
+{
+    static const FactoryRegistration registration;
+}
+
+}  // namespace movrel
