@@ -132,7 +132,8 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
     TemporarySqliteFile people;
     people.Write([](const QString& connection) { CreatePeople(connection, false); });
     TemporarySqliteFile onlyShapes;
-    onlyShapes.Write([](const QString& connection) { Execute(connection, {QStringLiteral("CREATE TABLE t (shape GEOMETRY)")}); });
+    onlyShapes.Write(
+        [](const QString& connection) { Execute(connection, {QStringLiteral("CREATE TABLE t (shape GEOMETRY)")}); });
     const QString notADatabase =
         WriteFile(folder, "notes.db", QByteArray("these are not the pages of a database\n").repeated(100));
     const QString expression = WriteFile(
@@ -165,7 +166,8 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
          "the fields are the columns of the table"},
         {"unknown field", JsonView({QStringLiteral("--scenario"), unknownField, people.Path()}),
          "unknown field name \"nobody\""},
-        {"no column to describe", JsonView({onlyShapes.Path()}), "no column of the table t can be described: column shape"},
+        {"no column to describe", JsonView({onlyShapes.Path()}),
+         "no column of the table t can be described: column shape"},
         {"unknown option", JsonView({QStringLiteral("--colour")}), "unknown option --colour"},
         {"bad limit", JsonView({QStringLiteral("--limit"), QStringLiteral("many")}), "--limit takes a number"},
         {"bad URL parameter", JsonView({QStringLiteral("postgresql:///db?options=-c%20x")}),
