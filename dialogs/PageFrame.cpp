@@ -1,5 +1,6 @@
 #include "dialogs/PageFrame.h"
 
+#include "platform/ui/PaletteColours.h"
 #include "tabstrip/RasterLines.h"
 
 #include <QPainter>
@@ -9,7 +10,9 @@ namespace movrel {
 
 PageFrameColours PageFrameColoursOf(const QPalette& palette)
 {
-    return {palette.color(QPalette::Light), palette.color(QPalette::Dark), palette.color(QPalette::ButtonText)};
+    // The same edge colours as the tab strip's, so that the page and its tabs
+    // read as one, with edges that stand out from the face.
+    return {ui::ButtonHighlightColour(palette), ui::ButtonShadowColour(palette), ui::ButtonTextColour(palette)};
 }
 
 void PaintPageFrame(QPainter& painter, const QPalette& palette, int left, int top, int right, int bottom)

@@ -16,7 +16,8 @@ struct PageFrameColours {
     QColor outer;
 };
 
-// The colours of the frame's three edges in palette.
+// The colours of the frame's three edges in palette: the button highlight,
+// shadow and text colours as the tab strip chooses them.
 PageFrameColours PageFrameColoursOf(const QPalette& palette);
 
 // Paints the frame for the page whose corners are (left, top) and

@@ -130,6 +130,10 @@ VSelectRangeDialog::VSelectRangeDialog(CVQuarrinCtrl& control, QWidget* parent)
 
 VSelectRangeDialog::~VSelectRangeDialog()
 {
+    // The controls go after this part of the dialog, and emptying a list
+    // on its way out still signals; none of that may reach the handlers.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
     if (m_bFieldItemsLoaded)
         ClearItemList(m_fieldItems);
     ClearItemList(m_tabItems);
