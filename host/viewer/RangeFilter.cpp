@@ -11,11 +11,6 @@
 namespace movrel::viewer {
 namespace {
 
-QString FromU16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // The operator as the dialog names it, for messages.
 QString OperationName(OperationCode code)
 {
@@ -166,7 +161,7 @@ public:
     // The condition's SQL, its parameters appended to the filter's.
     QString Build(const TableDescription& table)
     {
-        const QString fieldName = FromU16(range_.field);
+        const QString fieldName = QString::fromStdU16String(range_.field);
         if (range_.field.empty())
             Refuse(QStringLiteral("it has no field"));
         column_ = table.Column(fieldName);
@@ -179,7 +174,8 @@ public:
 private:
     [[noreturn]] void Refuse(const QString& why) const
     {
-        const QString field = range_.field.empty() ? QStringLiteral("(no field)") : FromU16(range_.field);
+        const QString field =
+            range_.field.empty() ? QStringLiteral("(no field)") : QString::fromStdU16String(range_.field);
         throw FilterError(condition_, QStringLiteral("condition %1 ({%2} %3) cannot filter the table: %4")
                                           .arg(condition_)
                                           .arg(field, OperationName(code_), why));
@@ -187,7 +183,7 @@ private:
 
     QVariant Value(std::size_t index) const
     {
-        const ReadValue read = ReadRangeValue(column_->type, FromU16(range_.values[index]));
+        const ReadValue read = ReadRangeValue(column_->type, QString::fromStdU16String(range_.values[index]));
         if (!read.value.isValid())
             Refuse(read.problem);
         return read.value;
@@ -241,12 +237,12 @@ private:
         RequireText();
         const QString column = dialect_.Column(*column_);
         if (range_.values.size() == 1) {
-            filter_.parameters << makePattern(FromU16(range_.values[0]));
+            filter_.parameters << makePattern(QString::fromStdU16String(range_.values[0]));
             return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
         }
         QJsonArray patterns;
         for (const std::u16string& value : range_.values)
-            patterns.append(makePattern(FromU16(value)));
+            patterns.append(makePattern(QString::fromStdU16String(value)));
         filter_.parameters << QString::fromUtf8(QJsonDocument(patterns).toJson(QJsonDocument::Compact));
         return dialect_.AnyLike(column);
     }

@@ -72,9 +72,7 @@ std::optional<qlonglong> WholeNumber(double number)
 
 std::optional<double> ReadNumber(const QString& text)
 {
-    const std::u16string_view view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                   static_cast<std::size_t>(text.size()));
-    if (std::optional<double> number = platform::ParseLocaleNumber(view))
+    if (std::optional<double> number = platform::ParseLocaleNumber(text.toStdU16String()))
         return number;
     // Scenarios and hosts write plain numbers whatever the user's locale.
     static const QRegularExpression plain(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$"));

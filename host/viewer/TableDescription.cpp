@@ -259,7 +259,7 @@ std::optional<BrowseValue> ToBrowseValue(std::int32_t type, const QVariant& valu
     case vqStringField: {
         const QString text = value.toString();
         browse.type = VT_BSTR;
-        browse.text.assign(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
+        browse.text = text.toStdU16String();
         break;
     }
     default:
@@ -364,8 +364,7 @@ std::vector<host::ScenarioField> ScenarioFields(const TableDescription& descript
     std::vector<host::ScenarioField> fields;
     for (const ColumnDescription& column : description.columns) {
         host::ScenarioField field;
-        field.name.assign(reinterpret_cast<const char16_t*>(column.name.utf16()),
-                          static_cast<std::size_t>(column.name.size()));
+        field.name = column.name.toStdU16String();
         field.type = column.type;
         field.size = column.size;
         field.values = column.browseValues;

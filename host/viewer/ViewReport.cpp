@@ -12,11 +12,6 @@
 namespace movrel::viewer {
 namespace {
 
-QString FromU16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // One value in compact JSON (QJsonDocument writes arrays and objects only).
 QString Compact(const QJsonValue& value)
 {
@@ -58,8 +53,8 @@ QString FieldsJson(const std::vector<host::ReportedField>& fields)
         for (const com::OwnedVariant& value : field.values)
             values.append(JsonOfBrowseValue(value.Get()));
         lines << QStringLiteral("{\"name\": %1, \"type\": %2, \"size\": %3, \"values\": %4}")
-                     .arg(Compact(FromU16(field.name)), QString::number(field.type), QString::number(field.size),
-                          Compact(values));
+                     .arg(Compact(QString::fromStdU16String(field.name)), QString::number(field.type),
+                          QString::number(field.size), Compact(values));
     }
     return lines.isEmpty()
                ? QStringLiteral("[]")
@@ -123,8 +118,8 @@ std::string ViewReportJson(const ViewReport& report)
     const std::pair<const char*, QString> members[] = {
         {"table", Compact(report.table)},
         {"fields", FieldsJson(report.control.fields)},
-        {"formula", Compact(FromU16(report.control.formula))},
-        {"sql", Compact(FromU16(report.control.sql))},
+        {"formula", Compact(QString::fromStdU16String(report.control.formula))},
+        {"sql", Compact(QString::fromStdU16String(report.control.sql))},
         {"where", Compact(report.filter.where)},
         {"parameters", Compact(parameters)},
         {"matches", QString::number(report.matches)},

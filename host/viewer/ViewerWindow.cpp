@@ -29,11 +29,6 @@
 namespace movrel::viewer {
 namespace {
 
-QString FromU16(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // While a SQLite query of the window runs, SQLite calls back every few
 // thousand steps: after a moment the window shows that it is busy, handles
 // its events (the Cancel button among them) and stops the query when asked.
@@ -87,7 +82,7 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
     copyFormulaAction_ = new QAction(tr("Copy &Formula"), this);
     copyFormulaAction_->setObjectName(QStringLiteral("copyFormula"));
     connect(copyFormulaAction_, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setText(FromU16(formula_)); });
+            [this] { QApplication::clipboard()->setText(QString::fromStdU16String(formula_)); });
     copyWhereAction_ = new QAction(tr("Copy SQL &WHERE"), this);
     copyWhereAction_->setObjectName(QStringLiteral("copyWhere"));
     connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
@@ -162,7 +157,7 @@ ViewerWindow::~ViewerWindow()
 
 QString ViewerWindow::SelectionText() const
 {
-    return FromU16(formula_);
+    return QString::fromStdU16String(formula_);
 }
 
 bool ViewerWindow::SetConditions(const std::vector<host::ScenarioRange>& ranges)
@@ -204,7 +199,7 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
     conditions_ = RangesOf(report);
     formula_ = report.formula;
     filter_ = filter;
-    selectionLine_->setText(formula_.empty() ? tr("All records") : FromU16(formula_));
+    selectionLine_->setText(formula_.empty() ? tr("All records") : QString::fromStdU16String(formula_));
     // The count runs beside the fetch; Cancel stops both.
     StartCount();
     ShowRows();
