@@ -73,7 +73,7 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
 {
     setWindowTitle(QStringLiteral("%1 - %2").arg(session.Table(), session.Database().Location()));
 
-    selectAction_ = new QAction(tr("&Select Records..."), this);
+    selectAction_ = new QAction(tr("&Select Records…"), this);
     selectAction_->setObjectName(QStringLiteral("selectRecords"));
     selectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     selectAction_->setToolTip(tr("Choose the conditions the records meet (Ctrl+R)"));
@@ -275,7 +275,7 @@ void ViewerWindow::ShowCount()
     else if (countCancelled_)
         countLabel_->setText(tr("Count cancelled (of %1 records)").arg(total));
     else
-        countLabel_->setText(tr("Counting records..."));
+        countLabel_->setText(tr("Counting records…"));
 }
 
 void ViewerWindow::UpdateBusy()

@@ -183,6 +183,14 @@ void Click(QWidget& dialog, const char* button)
 
 TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
 {
+    {
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        const ViewerWindow window(*session);
+        const auto* action = window.findChild<QAction*>(QStringLiteral("selectRecords"));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->text(), QString::fromUtf8("&Select Records…"));
+        EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
     const struct {
         const char* label;
         DialogAnswer answer;
@@ -345,7 +353,7 @@ TEST_F(LongQueries, CancelStopsALongCount)
     // Every row matches its last pattern: the first rows come at once, the count takes long.
     ASSERT_TRUE(window->SetConditions({SlowLike(QStringLiteral("name*"))}));
     ASSERT_TRUE(cancel->isVisible());
-    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Counting records..."));
+    EXPECT_EQ(Text(*window, "recordCount"), QString::fromUtf8("Counting records…"));
     const auto* view = window->findChild<QTableView*>(QStringLiteral("records"));
     EXPECT_GT(view->model()->rowCount(), 0);
     QTest::mouseClick(cancel, Qt::LeftButton);
