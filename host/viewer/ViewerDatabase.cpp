@@ -101,13 +101,12 @@ std::unique_ptr<ViewerDatabase> ViewerDatabase::Open(const QString& location)
     const SqlDialect dialect = IsPostgreSqlUrl(location) ? SqlDialect::PostgreSql : SqlDialect::Sqlite;
     const QString shown = dialect == SqlDialect::PostgreSql ? QUrl(location).toString(QUrl::RemovePassword) : location;
     std::unique_ptr<ViewerDatabase> database(new ViewerDatabase(dialect, NextConnectionName(), shown));
+    const bool sqlite = dialect == SqlDialect::Sqlite;
+    RequireDriver(sqlite ? "QSQLITE" : "QPSQL", sqlite ? "libqt6sql6-sqlite" : "libqt6sql6-psql");
     {
-        QSqlDatabase db = database->dialect_ == SqlDialect::Sqlite
-                              ? (RequireDriver("QSQLITE", "libqt6sql6-sqlite"),
-                                 QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), database->connectionName_))
-                              : (RequireDriver("QPSQL", "libqt6sql6-psql"),
-                                 QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), database->connectionName_));
-        if (dialect == SqlDialect::Sqlite)
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QString::fromLatin1(sqlite ? "QSQLITE" : "QPSQL"), database->connectionName_);
+        if (sqlite)
             ConfigureSqlite(db, location);
         else
             ConfigurePostgreSql(db, location);
