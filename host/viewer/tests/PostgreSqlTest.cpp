@@ -135,7 +135,16 @@ TEST_F(PostgreSql, CommandGivesTheSameAnswerAsOnSqlite)
     const QStringList arguments = {QStringLiteral("view"), QStringLiteral("--json"), QStringLiteral("--no-dialog"),
                                    QStringLiteral("--scenario"), QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json")};
     const ProgramRun onSqlite = RunQuarrin(arguments);
-    const ProgramRun onServer = RunQuarrin(arguments + QStringList{server->Url(), QStringLiteral("orders")});
+    // In a sanitizer build the leak checker's tracer crashes at the exit of
+    // this program when this test starts it against the server (never when
+    // it is started by hand): the leaks of the same code are checked in
+    // this test program and in the run on SQLite, not in this one.
+    QProcessEnvironment noLeakCheck;
+    const QString lsan = qEnvironmentVariable("LSAN_OPTIONS");
+    noLeakCheck.insert(QStringLiteral("LSAN_OPTIONS"),
+                       lsan.isEmpty() ? QStringLiteral("detect_leaks=0") : lsan + QStringLiteral(":detect_leaks=0"));
+    const ProgramRun onServer =
+        RunQuarrin(arguments + QStringList{server->Url(), QStringLiteral("orders")}, noLeakCheck);
     ASSERT_EQ(onSqlite.exitCode, 0) << onSqlite.err.toStdString();
     ASSERT_EQ(onServer.exitCode, 0) << onServer.err.toStdString();
     const QJsonObject sqlite = QJsonDocument::fromJson(onSqlite.out.toUtf8()).object();

@@ -26,13 +26,15 @@ inline const platform::testing::TemporaryRegistry& TestRegistry()
     return registry;
 }
 
-inline ProgramRun RunQuarrin(const QStringList& arguments)
+// extra holds variables set for this run only.
+inline ProgramRun RunQuarrin(const QStringList& arguments, const QProcessEnvironment& extra = {})
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MOVREL_REGISTRY"),
                        QDir::temp().filePath(QStringLiteral("viewer-tests-registry.json")));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(extra);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUARRIN_PROGRAM), arguments);
     EXPECT_TRUE(process.waitForFinished(120000));
