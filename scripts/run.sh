@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the release flavour, then
-# runs the quarrin host on a scenario and prints its JSON result.
-#   scripts/run.sh                      quarrin --no-dialog examples/orders.json
-#   scripts/run.sh ARGUMENTS...         quarrin ARGUMENTS... (for example --late-bound FILE)
+# The main job: installs what is missing, builds what the viewer needs (the
+# quarrin program, libmovrel with its runtime libraries and language modules,
+# the sample database; no tests, no benchmarks), then:
+#   scripts/run.sh               opens the report viewer over the sample database
+#                                of orders; without a display prints what
+#                                quarrin view --json --no-dialog gives for
+#                                examples/orders-view.json
+#   scripts/run.sh ARGUMENTS...  quarrin ARGUMENTS... (for example view --help,
+#                                or --no-dialog examples/orders.json)
 # The component is registered in build/release/registry.json unless
 # MOVREL_REGISTRY is set (set it empty to use your own registry).
 set -euo pipefail
@@ -10,12 +15,32 @@ cd "$(dirname "$0")/.."
 
 # Only the result goes to standard output.
 scripts/install-deps.sh >&2
-scripts/build.sh release >&2
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/release -j "$(nproc)" --target quarrin movrel_language_modules >&2
 
 if [ -z "${MOVREL_REGISTRY+set}" ]; then
   export MOVREL_REGISTRY=$PWD/build/release/registry.json
 fi
-if [ $# -eq 0 ]; then
-  set -- --no-dialog examples/orders.json
+quarrin=build/release/host/quarrin
+if [ $# -gt 0 ]; then
+  exec "$quarrin" "$@"
 fi
-exec build/release/host/quarrin "$@"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$quarrin" view
+fi
+
+echo "No display (DISPLAY and WAYLAND_DISPLAY are not set): printing the viewer's answer for examples/orders-view.json instead of opening its window." >&2
+report=$("$quarrin" view --json --no-dialog --scenario examples/orders-view.json)
+printf '%s\n' "$report"
+member() { printf '%s\n' "$report" | sed -n "s/^  \"$1\": \(.*\),\$/\1/p"; }
+cat <<SUMMARY
+
+Selection text: $(member formula)
+SQL WHERE:      $(member where)
+Parameters:     $(member parameters)
+Matches:        $(member matches) of $(member total) orders
+
+On a machine with a display, scripts/run.sh opens the viewer's window over the
+sample database (Ctrl+R: Select Records...); scripts/run.sh view DATABASE [TABLE]
+opens another SQLite file or a postgresql:// URL.
+SUMMARY

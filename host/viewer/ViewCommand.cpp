@@ -1,0 +1,253 @@
+#include "host/viewer/ViewCommand.h"
+
+#include "host/HostErrors.h"
+#include "host/viewer/ModalDialogCapture.h"
+#include "host/viewer/ViewReport.h"
+#include "host/viewer/ViewSession.h"
+#include "host/viewer/ViewerWindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+
+namespace movrel::viewer {
+namespace {
+
+using host::InputError;
+
+constexpr char kUsage[] =
+    "Usage: quarrin view [--scenario FILE] [--browse-values N] [--screenshot FILE] [DATABASE [TABLE]]\n"
+    "       quarrin view --json [--no-dialog | --screenshot FILE] [--scenario FILE] [--limit N]\n"
+    "                    [--browse-values N] [DATABASE [TABLE]]\n"
+    "\n"
+    "Shows a table of a database in a window whose \"Select Records...\" (Ctrl+R) runs the\n"
+    "selection dialog over its columns and filters the rows by the conditions chosen.\n"
+    "DATABASE is a SQLite file (opened read-only; the bundled sample of orders when left\n"
+    "out) or a PostgreSQL URL such as postgresql://user@host:5432/db or\n"
+    "postgresql:///db?host=/run/postgresql&user=me. TABLE may be left out when there is one.\n"
+    "\n"
+    "  --json           open no window: describe the columns, apply the scenario's ranges,\n"
+    "                   show the selection dialog, and print one JSON object: table, fields,\n"
+    "                   formula, sql, where (with ? for each of the parameters), parameters,\n"
+    "                   matches, total, columns, rows, accepted\n"
+    "  --no-dialog      with --json: do not show the dialog (\"accepted\" is null)\n"
+    "  --screenshot F   with --json: render the dialog as it opens into the PNG file F and\n"
+    "                   cancel it; without --json: render the window into F and quit\n"
+    "  --scenario F     the conditions in force at the start: a scenario's \"ranges\"\n"
+    "                   (see quarrin --help), on the table's columns\n"
+    "  --limit N        with --json: the number of rows printed (default 20)\n"
+    "  --browse-values N  the most frequent values offered per column (default 500)\n"
+    "  --help           show this text\n"
+    "\n"
+    "Exit status: 0 done, 1 the component failed, 2 bad usage, a database or table\n"
+    "that cannot be read, or a condition that cannot filter the table.\n";
+
+struct Options {
+    bool help = false;
+    bool json = false;
+    bool showDialog = true;
+    std::optional<QString> screenshot;
+    std::optional<QString> scenario;
+    int limit = 20;
+    int browseValues = 500;
+    QString database;
+    QString table;
+};
+
+int ReadCount(int argc, char** argv, int& i, const char* option)
+{
+    if (i + 1 == argc)
+        throw InputError(std::string(option) + " needs a number (see quarrin view --help)");
+    bool ok = false;
+    const int value = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
+    if (!ok || value < 0)
+        throw InputError(std::string(option) + " takes a number from 0 up (got " + argv[i] + ")");
+    return value;
+}
+
+QString ReadFileName(int argc, char** argv, int& i, const char* option)
+{
+    if (i + 1 == argc)
+        throw InputError(std::string(option) + " needs a file name (see quarrin view --help)");
+    return QString::fromLocal8Bit(argv[++i]);
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    QStringList positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--help" || argument == "-h")
+            options.help = true;
+        else if (argument == "--json")
+            options.json = true;
+        else if (argument == "--no-dialog")
+            options.showDialog = false;
+        else if (argument == "--screenshot")
+            options.screenshot = ReadFileName(argc, argv, i, "--screenshot");
+        else if (argument == "--scenario")
+            options.scenario = ReadFileName(argc, argv, i, "--scenario");
+        else if (argument == "--limit")
+            options.limit = ReadCount(argc, argv, i, "--limit");
+        else if (argument == "--browse-values")
+            options.browseValues = ReadCount(argc, argv, i, "--browse-values");
+        else if (argument.size() > 1 && argument[0] == '-')
+            throw InputError("unknown option " + argument + " (see quarrin view --help)");
+        else
+            positional << QString::fromLocal8Bit(argv[i]);
+    }
+    if (positional.size() > 2)
+        throw InputError("one database and one table at most (see quarrin view --help)");
+    if (!options.showDialog && options.screenshot)
+        throw InputError("--no-dialog and --screenshot exclude each other");
+    if (!options.json && !options.showDialog)
+        throw InputError("--no-dialog goes with --json");
+    options.database = positional.value(0, QString::fromLocal8Bit(SampleDatabase()));
+    options.table = positional.value(1);
+    return options;
+}
+
+bool HasDisplay()
+{
+    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value)
+            return true;
+    }
+    return false;
+}
+
+QByteArray ReadFile(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw InputError((name + QStringLiteral(": ") + file.errorString()).toStdString());
+    return file.readAll();
+}
+
+std::vector<host::ScenarioRange> ScenarioRanges(const ViewSession& session, const std::optional<QString>& file)
+{
+    if (!file)
+        return {};
+    try {
+        return session.ReadScenarioRanges(ReadFile(*file));
+    } catch (const InputError& error) {
+        throw InputError(file->toStdString() + ": " + error.what());
+    }
+}
+
+ViewSession OpenSession(const Options& options)
+{
+    std::unique_ptr<ViewerDatabase> database = ViewerDatabase::Open(options.database);
+    const QString table = database->ChooseTable(options.table);
+    ViewSession session(std::move(database), table, options.browseValues);
+    for (const QString& warning : session.Description().warnings)
+        std::cerr << "quarrin view: " << warning.toStdString() << "\n";
+    return session;
+}
+
+// Shows the dialog (or renders it and cancels it) and tells whether the user chose OK.
+bool RunDialog(host::ControlAccess& control, const std::optional<QString>& screenshot)
+{
+    if (!screenshot)
+        return control.Show();
+    ModalDialogCapture capture(*screenshot);
+    const bool accepted = control.Show();
+    if (!capture.Written())
+        throw host::ComponentError(capture.Problem().isEmpty() ? "the dialog did not open for the screenshot"
+                                                               : capture.Problem().toStdString());
+    return accepted;
+}
+
+int RunJson(const Options& options)
+{
+    ViewSession session = OpenSession(options);
+    std::unique_ptr<host::ControlAccess> control = session.NewControl(ScenarioRanges(session, options.scenario));
+    ViewReport report;
+    report.table = session.Table();
+    // Cancel keeps the conditions in force before the dialog.
+    report.control = host::ReadControl(*control, std::nullopt);
+    if (options.showDialog) {
+        report.accepted = RunDialog(*control, options.screenshot);
+        if (*report.accepted)
+            report.control = host::ReadControl(*control, report.accepted);
+    }
+    report.filter = session.Filter(report.control);
+    report.matches = CountRows(session.Database(), session.Table(), report.filter);
+    report.total = CountRows(session.Database(), session.Table(), SqlFilter{});
+    report.sample = FirstRows(session.Database(), session.Table(), report.filter, options.limit);
+    std::cout << ViewReportJson(report) << std::flush;
+    return host::kExitSuccess;
+}
+
+int RunWindow(const Options& options)
+{
+    ViewSession session = OpenSession(options);
+    const std::vector<host::ScenarioRange> conditions = ScenarioRanges(session, options.scenario);
+    // A condition that cannot filter the table is refused before the window opens.
+    if (!conditions.empty())
+        session.Filter(host::ReadControl(*session.NewControl(conditions), std::nullopt));
+    ViewerWindow window(session);
+    window.SetConditions(conditions);
+    if (options.screenshot) {
+        window.resize(960, 600);
+        window.show();
+        window.WaitUntilIdle();
+        if (!window.grab().save(*options.screenshot, "PNG"))
+            throw InputError(("cannot write " + *options.screenshot).toStdString());
+        return host::kExitSuccess;
+    }
+    window.show();
+    return QApplication::exec();
+}
+
+int Run(const Options& options, int argc, char** argv)
+{
+    const bool needsDisplay = options.json ? options.showDialog && !options.screenshot : !options.screenshot;
+    if (!needsDisplay && !std::getenv("QT_QPA_PLATFORM"))
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (needsDisplay && !HasDisplay())
+        throw host::ComponentError(options.json ? "no display for the dialog (set DISPLAY or WAYLAND_DISPLAY), or "
+                                                  "run with --no-dialog"
+                                                : "no display for the window (set DISPLAY or WAYLAND_DISPLAY), or "
+                                                  "run with --json --no-dialog");
+    QApplication application(argc, argv);
+    return options.json ? RunJson(options) : RunWindow(options);
+}
+
+}  // namespace
+
+const char* SampleDatabase()
+{
+    // Beside a program in the build tree the build's own, else the installed one.
+    return QFileInfo::exists(QStringLiteral(MOVREL_SAMPLE_DATABASE_BUILD_FILE)) ? MOVREL_SAMPLE_DATABASE_BUILD_FILE
+                                                                                : MOVREL_SAMPLE_DATABASE_FILE;
+}
+
+int RunView(int argc, char** argv)
+{
+    try {
+        const Options options = ParseOptions(argc, argv);
+        if (options.help) {
+            std::cout << kUsage;
+            return host::kExitSuccess;
+        }
+        return Run(options, argc, argv);
+    } catch (const InputError& error) {
+        std::cerr << "quarrin view: " << error.what() << "\n";
+        return host::kExitBadInput;
+    } catch (const host::ComponentError& error) {
+        std::cerr << "quarrin view: " << error.what() << "\n";
+        return host::kExitComponentFailure;
+    } catch (const std::exception& error) {
+        std::cerr << "quarrin view: " << error.what() << "\n";
+        return host::kExitComponentFailure;
+    }
+}
+
+}  // namespace movrel::viewer

@@ -1,0 +1,73 @@
+#include "host/viewer/ViewSession.h"
+
+#include "host/ComponentActivation.h"
+#include "host/HostErrors.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <iostream>
+
+namespace movrel::viewer {
+
+ViewSession::ViewSession(std::unique_ptr<ViewerDatabase> database, const QString& table, int browseValueLimit)
+    : database_(std::move(database)), description_(DescribeTable(*database_, table, browseValueLimit))
+{}
+
+std::vector<host::ScenarioRange> ViewSession::ReadScenarioRanges(const QByteArray& json) const
+{
+    const QJsonDocument document = QJsonDocument::fromJson(json);
+    if (document.isObject()) {
+        QJsonObject top = document.object();
+        if (top.contains(QLatin1String("fields")))
+            throw host::InputError("\"fields\" has no place here: the fields are the columns of the table");
+        // The ranges are checked against the table's columns, as against a
+        // scenario's own fields.
+        QJsonArray fields;
+        for (const ColumnDescription& column : description_.columns)
+            fields.append(QJsonObject{{QStringLiteral("name"), column.name}});
+        top.insert(QStringLiteral("fields"), fields);
+        return host::ParseScenario(QJsonDocument(top).toJson()).ranges;
+    }
+    return host::ParseScenario(json).ranges;  // words the syntax error
+}
+
+std::unique_ptr<host::ControlAccess> ViewSession::NewControl(const std::vector<host::ScenarioRange>& ranges) const
+{
+    if (!measured_) {
+        MeasureTable(*database_, browseValueLimit_, description_);
+        measured_ = true;
+    }
+    com::ComPtr<IUnknown> created =
+        host::CreateControl(host::EarlyBoundInterface(), host::DefaultModuleFile(), std::cerr);
+    // The access holds its own reference to the control.
+    std::unique_ptr<host::ControlAccess> control = host::EarlyBoundControl(created.Get());
+    host::Scenario scenario;
+    scenario.fields = ScenarioFields(description_);
+    scenario.ranges = ranges;
+    host::FillControl(*control, scenario);
+    return control;
+}
+
+SqlFilter ViewSession::Filter(const host::ControlReport& report) const
+{
+    return BuildFilter(report.ranges, description_, database_->Dialect());
+}
+
+std::vector<host::ScenarioRange> RangesOf(const host::ControlReport& report)
+{
+    std::vector<host::ScenarioRange> ranges;
+    for (const host::ReportedRange& read : report.ranges) {
+        host::ScenarioRange range;
+        range.field = read.field;
+        range.operation = read.operation;
+        range.selectWithinRange = read.selectWithinRange;
+        range.inclusive = read.inclusive;
+        range.values = read.values;
+        ranges.push_back(std::move(range));
+    }
+    return ranges;
+}
+
+}  // namespace movrel::viewer

@@ -1,0 +1,195 @@
+// The viewer against a PostgreSQL server of the test's own: the same filter
+// cases as on SQLite, a connection that cannot write, and the quarrin
+// command over the sample orders loaded into the server.
+#include "host/ComponentActivation.h"
+#include "host/HostErrors.h"
+#include "host/viewer/RecordModel.h"
+#include "host/viewer/ViewerWindow.h"
+#include "host/viewer/ViewCommand.h"
+#include "host/viewer/tests/FilterCaseRunner.h"
+#include "host/viewer/tests/PostgreSqlServer.h"
+#include "host/viewer/tests/TestDatabases.h"
+#include "host/viewer/tests/ViewerProgram.h"
+#include "model/ValueTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QTableView>
+#include <QJsonObject>
+#include <QSqlRecord>
+
+#include <memory>
+
+namespace movrel::viewer::testing {
+namespace {
+
+const QString kWriter = QStringLiteral("pg-writer");
+
+// Copies the sample orders into the server, keeping the names of their columns.
+void LoadSampleOrders()
+{
+    Execute(kWriter, {QStringLiteral("CREATE TABLE orders (\"OrderID\" integer PRIMARY KEY, \"Country\" varchar(20), "
+                                     "\"Customer\" varchar(40), \"Amount\" numeric(10, 2), \"Quantity\" integer, "
+                                     "\"OrderDate\" date, \"ShipDate\" date, \"Paid\" boolean)")});
+    std::unique_ptr<ViewerDatabase> sample = ViewerDatabase::Open(QString::fromLocal8Bit(SampleDatabase()));
+    QSqlQuery rows = RunBound(*sample, QStringLiteral("SELECT * FROM orders"), {});
+    QSqlDatabase writer = QSqlDatabase::database(kWriter);
+    ASSERT_TRUE(writer.transaction());
+    QSqlQuery insert(writer);
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO orders VALUES (?, ?, ?, ?, ?, ?, ?, ?)")));
+    while (rows.next()) {
+        for (int i = 0; i < 8; ++i)
+            insert.addBindValue(i == 7 ? QVariant(rows.value(i).toBool()) : rows.value(i));
+        ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
+    }
+    ASSERT_TRUE(writer.commit());
+}
+
+class PostgreSql : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = new PostgreSqlServer;
+        if (!server->Started())
+            return;
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kWriter);
+        db.setHostName(server->SocketFolder());
+        db.setUserName(QLatin1String(PostgreSqlServer::kUser));
+        db.setDatabaseName(QStringLiteral("postgres"));
+        if (!db.open())
+            return;
+        CreatePeople(kWriter, true);
+        LoadSampleOrders();
+    }
+
+    static void TearDownTestSuite()
+    {
+        QSqlDatabase::database(kWriter, false).close();
+        QSqlDatabase::removeDatabase(kWriter);
+        delete server;
+        server = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(server->Started()) << server->Problem().toStdString();
+        database = ViewerDatabase::Open(server->Url());
+    }
+
+    static PostgreSqlServer* server;
+    std::unique_ptr<ViewerDatabase> database;
+};
+
+PostgreSqlServer* PostgreSql::server = nullptr;
+
+TEST_F(PostgreSql, KeepsTheRowsOfTheHandWrittenCondition)
+{
+    ASSERT_EQ(database->Dialect(), SqlDialect::PostgreSql);
+    ExpectFilterCasesHold(*database);
+}
+
+TEST_F(PostgreSql, RefusesWhatItCannotTranslateNamingTheCondition)
+{
+    ExpectRefusedCasesRefused(*database);
+}
+
+TEST_F(PostgreSql, TakesOneHundredThousandValuesAsOneParameter)
+{
+    ExpectLongValueListWorks(*database, "qty % 2 = 1");
+}
+
+TEST_F(PostgreSql, ConnectionCannotWrite)
+{
+    EXPECT_THROW(RunBound(*database, QStringLiteral("CREATE TABLE intruder (a integer)"), {}), host::InputError);
+    EXPECT_THROW(RunBound(*database, QStringLiteral("DELETE FROM people"), {}), host::InputError);
+    EXPECT_EQ(Ids(*database, QString(), {}).size(), std::size(kPeopleRows));
+}
+
+TEST_F(PostgreSql, DescribesItsTypes)
+{
+    const TableDescription orders = DescribeTable(*database, QStringLiteral("orders"), 3);
+    const struct {
+        const char* name;
+        std::int32_t type;
+        std::int32_t size;
+    } expected[] = {{"OrderID", vqInt32sField, 4},  {"Country", vqStringField, 20}, {"Customer", vqStringField, 40},
+                    {"Amount", vqCurrencyField, 8}, {"Quantity", vqInt32sField, 4}, {"OrderDate", vqDateField, 4},
+                    {"ShipDate", vqDateField, 4},   {"Paid", vqBooleanField, 2}};
+    ASSERT_EQ(orders.columns.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(orders.columns[i].name, QString::fromLatin1(expected[i].name));
+        EXPECT_EQ(orders.columns[i].type, expected[i].type);
+        EXPECT_EQ(orders.columns[i].size, expected[i].size);
+    }
+    ASSERT_EQ(orders.Column(QStringLiteral("Country"))->browseValues.size(), 3u);
+    EXPECT_EQ(orders.Column(QStringLiteral("Country"))->browseValues[0].text, u"USA");
+}
+
+TEST_F(PostgreSql, CommandGivesTheSameAnswerAsOnSqlite)
+{
+    const QStringList arguments = {QStringLiteral("view"), QStringLiteral("--json"), QStringLiteral("--no-dialog"),
+                                   QStringLiteral("--scenario"), QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json")};
+    const ProgramRun onSqlite = RunQuarrin(arguments);
+    // In a sanitizer build the leak checker's tracer crashes at the exit of
+    // this program when this test starts it against the server (never when
+    // it is started by hand): the leaks of the same code are checked in
+    // this test program and in the run on SQLite, not in this one.
+    QProcessEnvironment noLeakCheck;
+    const QString lsan = qEnvironmentVariable("LSAN_OPTIONS");
+    noLeakCheck.insert(QStringLiteral("LSAN_OPTIONS"),
+                       lsan.isEmpty() ? QStringLiteral("detect_leaks=0") : lsan + QStringLiteral(":detect_leaks=0"));
+    const ProgramRun onServer =
+        RunQuarrin(arguments + QStringList{server->Url(), QStringLiteral("orders")}, noLeakCheck);
+    ASSERT_EQ(onSqlite.exitCode, 0) << onSqlite.err.toStdString();
+    ASSERT_EQ(onServer.exitCode, 0) << onServer.err.toStdString();
+    const QJsonObject sqlite = QJsonDocument::fromJson(onSqlite.out.toUtf8()).object();
+    const QJsonObject postgres = QJsonDocument::fromJson(onServer.out.toUtf8()).object();
+    EXPECT_EQ(postgres.value(QStringLiteral("formula")), sqlite.value(QStringLiteral("formula")));
+    EXPECT_EQ(postgres.value(QStringLiteral("total")).toInt(), 3000);
+    EXPECT_EQ(postgres.value(QStringLiteral("matches")), sqlite.value(QStringLiteral("matches")));
+    EXPECT_GT(postgres.value(QStringLiteral("matches")).toInt(), 0);
+}
+
+TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
+{
+    TestRegistry();
+    std::string reason;
+    ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
+    const platform::ScopedUserLocale locale("en_US");
+    ViewSession session(ViewerDatabase::Open(server->Url()), QStringLiteral("orders"), 20);
+    ViewerWindow window(session);
+    window.resize(800, 400);
+    window.show();
+    window.WaitUntilIdle();
+    const auto* count = window.findChild<QLabel*>(QStringLiteral("recordCount"));
+    EXPECT_EQ(count->text(), QStringLiteral("3000 of 3000 records"));
+    auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+    EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
+    view->scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(view->model()->rowCount(), RecordModel::kPageRows);
+
+    QFile scenario(QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json"));
+    ASSERT_TRUE(scenario.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(window.SetConditions(session.ReadScenarioRanges(scenario.readAll())));
+    window.WaitUntilIdle();
+    EXPECT_EQ(count->text(), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
+}
+
+TEST_F(PostgreSql, UnreachableServerIsBadInput)
+{
+    const ProgramRun run = RunQuarrin({QStringLiteral("view"), QStringLiteral("--json"), QStringLiteral("--no-dialog"),
+                                       QStringLiteral("postgresql:///postgres?host=") + server->SocketFolder() +
+                                           QStringLiteral("/nowhere&user=viewer")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("cannot open"))) << run.err.toStdString();
+}
+
+}  // namespace
+}  // namespace movrel::viewer::testing

@@ -1,0 +1,386 @@
+// The viewer's window driven as a user drives it: the action and its
+// shortcut, the selection line, the status bar count, the copy actions and
+// the busy indicator's Cancel.
+#include "host/ComponentActivation.h"
+#include "host/viewer/ViewCommand.h"
+#include "host/viewer/ViewerWindow.h"
+#include "host/viewer/tests/TestDatabases.h"
+#include "host/viewer/tests/ViewerProgram.h"
+#include "platform/locale/UserLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QImage>
+#include <QPalette>
+#include <QStyle>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <cmath>
+
+namespace movrel::viewer::testing {
+namespace {
+
+class ViewerWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        TestRegistry();
+        std::string reason;
+        ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
+    }
+
+    void TearDown() override
+    {
+        // Messages left open belong to the window that goes now.
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget))
+                box->close();
+    }
+
+    std::unique_ptr<ViewSession> OpenSample()
+    {
+        return std::make_unique<ViewSession>(ViewerDatabase::Open(QString::fromLocal8Bit(SampleDatabase())),
+                                             QStringLiteral("orders"), 20);
+    }
+
+    static std::vector<host::ScenarioRange> SampleConditions(const ViewSession& session)
+    {
+        QFile file(QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json"));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return session.ReadScenarioRanges(file.readAll());
+    }
+
+    static QString Text(const QWidget& window, const char* name)
+    {
+        const auto* label = window.findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("(no label %1)").arg(QLatin1String(name));
+    }
+
+    static QMessageBox* OpenMessage()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                return box;
+        return nullptr;
+    }
+
+    platform::ScopedUserLocale locale{"en_US"};
+};
+
+TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    window.WaitUntilIdle();
+    EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+    const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+    ASSERT_TRUE(view);
+    EXPECT_GT(view->model()->rowCount(), 0);
+    EXPECT_LT(view->model()->rowCount(), 3000);
+    EXPECT_EQ(view->model()->columnCount(), 8);
+}
+
+TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.WaitUntilIdle();
+    const QString formula = QStringLiteral(
+        "{Country} IN  [ \"CAN\",\"USA\" ]  AND {Amount} IN 100.000000 TO 500.000000 AND {OrderDate} >= DATE (2005, "
+        "1, 1)");
+    EXPECT_EQ(Text(window, "selectionText"), formula);
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+    const QModelIndex country = view->model()->index(0, 1);
+    EXPECT_TRUE(view->model()->data(country) == QStringLiteral("USA") ||
+                view->model()->data(country) == QStringLiteral("CAN"));
+
+    window.findChild<QAction*>(QStringLiteral("copyFormula"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), formula);
+    window.findChild<QAction*>(QStringLiteral("copyWhere"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), window.Filter().where);
+    EXPECT_TRUE(window.Filter().where.contains(QStringLiteral("json_each(?)")));
+}
+
+TEST_F(ViewerWindowTest, KeepsThePreviousFilterWhenAConditionCannotFilter)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.WaitUntilIdle();
+    const SqlFilter before = window.Filter();
+    host::ScenarioRange expression;
+    expression.field = u"Quantity";
+    expression.operation = 18;
+    expression.values = {u" > 5"};
+    EXPECT_FALSE(window.SetConditions({expression}));
+    window.WaitUntilIdle();
+    QMessageBox* message = OpenMessage();
+    ASSERT_TRUE(message);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("condition 1 ({Quantity} is a formula expression)")))
+        << message->text().toStdString();
+    EXPECT_EQ(window.Filter().where, before.where);
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+}
+
+// What the user does in the selection dialog, found as the next modal
+// widget; its controls are named after their ids ("id1" OK, "id2" Cancel,
+// "id4098" the operator list, "id4107" the first value box).
+using DialogAnswer = std::function<void(QWidget& dialog)>;
+
+void AnswerNextDialog(DialogAnswer answer, bool* answered)
+{
+    QTimer::singleShot(10, [answer, answered] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog)) {
+            AnswerNextDialog(answer, answered);
+            return;
+        }
+        *answered = true;
+        answer(*dialog);
+    });
+}
+
+template <class T>
+T& Named(QWidget& dialog, const char* name)
+{
+    T* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+    if (!widget)
+        throw std::logic_error(std::string("the dialog has no ") + name);
+    return *widget;
+}
+
+void TypeFirstValue(QWidget& dialog, const QString& text)
+{
+    auto& box = Named<QComboBox>(dialog, "id4107");
+    box.setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&box, text);
+}
+
+void Click(QWidget& dialog, const char* button)
+{
+    QTest::mouseClick(&Named<QPushButton>(dialog, button), Qt::LeftButton);
+}
+
+TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
+{
+    {
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        const ViewerWindow window(*session);
+        const auto* action = window.findChild<QAction*>(QStringLiteral("selectRecords"));
+        ASSERT_TRUE(action);
+        EXPECT_EQ(action->text(), QString::fromUtf8("&Select Records…"));
+        EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_R));
+    }
+    const struct {
+        const char* label;
+        DialogAnswer answer;
+        const char* formula;
+        const char* count;
+    } cases[] = {
+        {"another value, OK",
+         [](QWidget& dialog) {
+             TypeFirstValue(dialog, QStringLiteral("CAN"));
+             Click(dialog, "id1");
+         },
+         "{Country} = \"CAN\"", "450 of 3000 records"},
+        {"the next operator, OK",
+         [](QWidget& dialog) {
+             auto& operators = Named<QComboBox>(dialog, "id4098");
+             operators.setFocus(Qt::TabFocusReason);
+             QTest::keyClick(&operators, Qt::Key_Down);
+             TypeFirstValue(dialog, QStringLiteral("MEX"));
+             Click(dialog, "id1");
+         },
+         "{Country} <> \"MEX\"", "2760 of 3000 records"},
+        {"another value, Cancel",
+         [](QWidget& dialog) {
+             TypeFirstValue(dialog, QStringLiteral("CAN"));
+             Click(dialog, "id2");
+         },
+         "{Country} = \"USA\"", "900 of 3000 records"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        ViewerWindow window(*session);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        host::ScenarioRange usa;
+        usa.field = u"Country";
+        usa.operation = 2;
+        usa.values = {u"USA"};
+        ASSERT_TRUE(window.SetConditions({usa}));
+        window.WaitUntilIdle();
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+        bool answered = false;
+        AnswerNextDialog(test.answer, &answered);
+        QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+        EXPECT_TRUE(answered);
+        window.WaitUntilIdle();
+        EXPECT_EQ(OpenMessage(), nullptr);
+        EXPECT_EQ(Text(window, "selectionText"), QString::fromUtf8(test.formula));
+        EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
+    }
+}
+
+// Luminance of a colour as the contrast ratio of the WCAG counts it.
+double Luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b)
+{
+    const double high = std::max(Luminance(a), Luminance(b));
+    const double low = std::min(Luminance(a), Luminance(b));
+    return (high + 0.05) / (low + 0.05);
+}
+
+QPalette DarkPalette()
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(53, 53, 53));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    dark.setColor(QPalette::Base, QColor(35, 35, 35));
+    dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Button, QColor(53, 53, 53));
+    dark.setColor(QPalette::ButtonText, Qt::white);
+    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::HighlightedText, Qt::black);
+    return dark;
+}
+
+TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    const QPalette previous = QApplication::palette();
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    for (const auto& [name, palette] :
+         {std::pair{"light", QApplication::style()->standardPalette()}, std::pair{"dark", DarkPalette()}}) {
+        SCOPED_TRACE(name);
+        QApplication::setPalette(palette);
+        ViewerWindow window(*session);
+        window.resize(960, 600);
+        window.show();
+        ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+        window.WaitUntilIdle();
+        const QImage image = window.grab().toImage();
+        // The PNGs to look at, when asked for.
+        if (const QByteArray folder = qgetenv("VIEWER_SCREENSHOT_DIR"); !folder.isEmpty())
+            image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/viewer-%1.png").arg(QLatin1String(name)));
+        const auto* line = window.findChild<QLabel*>(QStringLiteral("selectionText"));
+        const QRect area(line->mapTo(&window, QPoint(0, 0)), line->size());
+        // The darkest and the lightest pixel of the line: its text and its background.
+        QColor darkest = Qt::white;
+        QColor lightest = Qt::black;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor pixel =
+                    image.pixelColor(x * image.width() / window.width(), y * image.height() / window.height());
+                if (Luminance(pixel) < Luminance(darkest))
+                    darkest = pixel;
+                if (Luminance(pixel) > Luminance(lightest))
+                    lightest = pixel;
+            }
+        EXPECT_GE(Contrast(darkest, lightest), 7.0);
+        EXPECT_GE(Contrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)), 7.0);
+    }
+    QApplication::setPalette(previous);
+}
+
+class LongQueries : public ViewerWindowTest {
+protected:
+    void SetUp() override
+    {
+        file.Write([](const QString& connection) {
+            Execute(connection,
+                    {QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name TEXT)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+                                    "INSERT INTO big SELECT i, printf('name %d', i) FROM n")});
+        });
+        session = std::make_unique<ViewSession>(ViewerDatabase::Open(file.Path()), QStringLiteral("big"), 0);
+        window = std::make_unique<ViewerWindow>(*session);
+        window->show();
+        window->WaitUntilIdle();
+        ASSERT_EQ(Text(*window, "recordCount"), QStringLiteral("300000 of 300000 records"));
+        cancel = window->findChild<QPushButton*>(QStringLiteral("cancelCount"));
+        ASSERT_TRUE(cancel);
+    }
+
+    // "is like" with many patterns that no row matches, each tried on every
+    // row, and then lastPattern: a query that takes its time.
+    static host::ScenarioRange SlowLike(const QString& lastPattern)
+    {
+        host::ScenarioRange like;
+        like.field = u"name";
+        like.operation = 16;
+        for (int i = 0; i < 2000; ++i)
+            like.values.push_back(QStringLiteral("*%1x*").arg(i).toStdU16String());
+        like.values.push_back(lastPattern.toStdU16String());
+        return like;
+    }
+
+    TemporarySqliteFile file;
+    std::unique_ptr<ViewSession> session;
+    std::unique_ptr<ViewerWindow> window;
+    QPushButton* cancel = nullptr;
+};
+
+TEST_F(LongQueries, CancelStopsALongCount)
+{
+    // Every row matches its last pattern: the first rows come at once, the count takes long.
+    ASSERT_TRUE(window->SetConditions({SlowLike(QStringLiteral("name*"))}));
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_EQ(Text(*window, "recordCount"), QString::fromUtf8("Counting records…"));
+    const auto* view = window->findChild<QTableView*>(QStringLiteral("records"));
+    EXPECT_GT(view->model()->rowCount(), 0);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    window->WaitUntilIdle();
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
+}
+
+TEST_F(LongQueries, CancelStopsALongFetch)
+{
+    // No row matches: looking for the first rows goes through the whole table.
+    bool clicked = false;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!clicked && cancel->isVisible()) {
+            clicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
+    });
+    user.start(10);
+    EXPECT_TRUE(window->SetConditions({SlowLike(QStringLiteral("nobody"))}));
+    EXPECT_TRUE(clicked);
+    window->WaitUntilIdle();
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
+    EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("records"))->model()->rowCount(), 0);
+}
+
+}  // namespace
+}  // namespace movrel::viewer::testing
