@@ -14,8 +14,10 @@ namespace movrel {
 class CVQuarrinCtrl;
 
 // Show found no display it could open (no DISPLAY or WAYLAND_DISPLAY, one
-// that does not answer, or no Qt platform plugin for it).
-inline constexpr HRESULT kDisplayUnavailable = com::HResultFromBits(0x80040200u);
+// that does not answer, or no Qt platform plugin for it). A code with the
+// customer bit set, so that no platform code and no automation error
+// (0x80040200 + its 16-bit code) can be mistaken for it.
+inline constexpr HRESULT kDisplayUnavailable = com::HResultFromBits(0xA0040001u);
 
 // Makes RunSelectionDialog the runner of Show.
 void RegisterSelectionDialogRunner();

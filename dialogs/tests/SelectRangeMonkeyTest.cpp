@@ -261,8 +261,9 @@ TEST_P(MonkeyTest, TabsAndRangesStayInStepAndValuesMatchTheirOperations)
         const RangeInfo& ranges = fixture.Control().Ranges();
         // The range without a field is never edited; new ranges always have one.
         for (std::int32_t r = 0; r < ranges.GetSize(); ++r) {
-            if (ranges.GetAt(r)->Field() == nullptr)
+            if (ranges.GetAt(r)->Field() == nullptr) {
                 ASSERT_EQ(fixture.Values(r), std::vector<std::u16string>{u"orphan"});
+            }
         }
     }
     ClickButton(Button(*dialog, ids::kOk));

@@ -134,8 +134,9 @@ TEST_P(DeleteTest, DestroysTheCurrentRangeAndKeepsTabsAndRangesInStep)
     for (int i = 0; i < RangeCount(); ++i)
         EXPECT_EQ(fixture.Range(i)->Field()->Name(), GetParam().tabsAfter[i]);
     EXPECT_EQ(dialog->TabStrip().GetCurSel(), GetParam().currentAfter);
-    if (RangeCount() > 0)
+    if (RangeCount() > 0) {
         EXPECT_EQ(dialog->CurrentRangeIndex(), GetParam().currentAfter);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, DeleteTest,

@@ -58,7 +58,7 @@ std::unique_ptr<VSelectRangeDialog> OpenDialog(CVQuarrinCtrl& control)
     // Keys and mnemonics reach the active window only; a real X server
     // without a window manager activates it only on request.
     dialog->activateWindow();
-    QTest::qWaitForWindowActive(dialog.get());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     return dialog;
 }
 

@@ -157,7 +157,7 @@ TEST_F(ModuleActivation, ShowRunsTheModulesSelectionDialog)
         setenv("QT_QPA_PLATFORM", saved.c_str(), 1);
     else
         unsetenv("QT_QPA_PLATFORM");
-    EXPECT_EQ(static_cast<ULONG>(shown), 0x80040200u);  // no display available
+    EXPECT_EQ(static_cast<ULONG>(shown), 0xA0040001u);  // no display available, not E_NOTIMPL
 }
 
 TEST_F(ModuleActivation, TheControlAndItsPageAreCreatedByClassIdentifier)
