@@ -26,10 +26,13 @@ if [ $# -gt 0 ]; then
   exec "$quarrin" "$@"
 fi
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec "$quarrin" view
+  status=0
+  "$quarrin" view || status=$?
+  # 3: the display named does not answer; anything else is the viewer's own answer.
+  [ "$status" -eq 3 ] || exit "$status"
 fi
 
-echo "No display (DISPLAY and WAYLAND_DISPLAY are not set): printing the viewer's answer for examples/orders-view.json instead of opening its window." >&2
+echo "No display to open the viewer's window on: printing its answer for examples/orders-view.json instead." >&2
 report=$("$quarrin" view --json --no-dialog --scenario examples/orders-view.json)
 printf '%s\n' "$report"
 member() { printf '%s\n' "$report" | sed -n "s/^  \"$1\": \(.*\),\$/\1/p"; }

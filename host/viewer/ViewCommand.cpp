@@ -1,5 +1,6 @@
 #include "host/viewer/ViewCommand.h"
 
+#include "host/DisplayCheck.h"
 #include "host/HostErrors.h"
 #include "host/viewer/ModalDialogCapture.h"
 #include "host/viewer/ViewReport.h"
@@ -112,14 +113,17 @@ Options ParseOptions(int argc, char** argv)
     return options;
 }
 
-bool HasDisplay()
+// Sets QT_QPA_PLATFORM to the platform found to answer, or says why none
+// does: Qt would abort the program when its platform cannot connect.
+void ChooseDisplayOrThrow(bool json)
 {
-    for (const char* variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return true;
-    }
-    return false;
+    const host::DisplayChoice choice = host::ChooseDisplay(host::DisplayEnvironment::OfThisProcess());
+    if (!choice.usable)
+        throw host::NoDisplayError(json ? "no display for the dialog: " + choice.problem + "; run with --no-dialog"
+                                        : "no display for the window: " + choice.problem +
+                                              "; run with --json --no-dialog");
+    if (!choice.platform.empty())
+        ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
 }
 
 QByteArray ReadFile(const QString& name)
@@ -211,11 +215,8 @@ int Run(const Options& options, int argc, char** argv)
     const bool needsDisplay = options.json ? options.showDialog && !options.screenshot : !options.screenshot;
     if (!needsDisplay && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    if (needsDisplay && !HasDisplay())
-        throw host::ComponentError(options.json ? "no display for the dialog (set DISPLAY or WAYLAND_DISPLAY), or "
-                                                  "run with --no-dialog"
-                                                : "no display for the window (set DISPLAY or WAYLAND_DISPLAY), or "
-                                                  "run with --json --no-dialog");
+    if (needsDisplay)
+        ChooseDisplayOrThrow(options.json);
     QApplication application(argc, argv);
     return options.json ? RunJson(options) : RunWindow(options);
 }
@@ -241,6 +242,9 @@ int RunView(int argc, char** argv)
     } catch (const InputError& error) {
         std::cerr << "quarrin view: " << error.what() << "\n";
         return host::kExitBadInput;
+    } catch (const host::NoDisplayError& error) {
+        std::cerr << "quarrin view: " << error.what() << "\n";
+        return host::kExitNoDisplay;
     } catch (const host::ComponentError& error) {
         std::cerr << "quarrin view: " << error.what() << "\n";
         return host::kExitComponentFailure;

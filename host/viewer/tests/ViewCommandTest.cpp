@@ -183,6 +183,31 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
     }
 }
 
+TEST(ViewCommand, SaysSoWhenNoDisplayAnswersInsteadOfAborting)
+{
+    QProcessEnvironment staleDisplay;
+    staleDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    staleDisplay.insert(QStringLiteral("WAYLAND_DISPLAY"), QString());
+    staleDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9713"));
+    const struct {
+        const char* label;
+        QStringList arguments;
+        const char* message;
+    } cases[] = {
+        {"window", {QStringLiteral("view")}, "no display for the window: DISPLAY=:9713: no X server answers"},
+        {"dialog of --json",
+         {QStringLiteral("view"), QStringLiteral("--json")},
+         "no display for the dialog: DISPLAY=:9713: no X server answers"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        const ProgramRun run = RunQuarrin(test.arguments, staleDisplay);
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(test.message))) << run.err.toStdString();
+    }
+}
+
 TEST(ViewCommand, NeverPrintsThePassword)
 {
     QTemporaryDir folder;
