@@ -49,6 +49,17 @@ struct LocaleProfile {
     QString timeWithSecondsFormat;  // hours, minutes and seconds, no time zone
     TextPattern shortDateReading;   // the two above, compiled for reading
     TextPattern timeReading;
+
+    // The value of c as an ASCII digit or one of the locale's own digits,
+    // or -1 when it is no digit.
+    int DigitValue(char16_t c) const
+    {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (zeroDigit != u'0' && c >= zeroDigit && c <= zeroDigit + 9)
+            return c - zeroDigit;
+        return -1;
+    }
 };
 
 // A number given as plain digits, split at the point.

@@ -202,18 +202,7 @@ private:
         return longest > 0;
     }
 
-    int DigitAt(std::size_t at) const
-    {
-        if (at >= text_.size())
-            return -1;
-        const char16_t c = text_[at];
-        if (c >= u'0' && c <= u'9')
-            return c - u'0';
-        const char16_t zero = profile_.zeroDigit;
-        if (zero != u'0' && c >= zero && c <= zero + 9)
-            return c - zero;
-        return -1;
-    }
+    int DigitAt(std::size_t at) const { return at < text_.size() ? profile_.DigitValue(text_[at]) : -1; }
 
     std::size_t ReadDigits()
     {
