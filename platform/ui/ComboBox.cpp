@@ -1,6 +1,8 @@
 #include "platform/ui/ComboBox.h"
 
 #include <QListView>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 namespace movrel::ui {
 
@@ -29,6 +31,23 @@ void ComboBox::hidePopup()
 {
     QComboBox::hidePopup();
     emit dropDownClosed();
+}
+
+void ComboBox::paintEvent(QPaintEvent* event)
+{
+    if (isEditable()) {
+        QComboBox::paintEvent(event);
+        return;
+    }
+    QStylePainter painter(this);
+    painter.setPen(palette().color(QPalette::Text));
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    // The label is drawn one pixel in from each side of the field.
+    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
 }  // namespace movrel::ui

@@ -21,6 +21,11 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+protected:
+    // A drop-down list whose entry is wider than the box shows it cut with
+    // an ellipsis, as other desktop toolkits do, instead of clipped mid-letter.
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     // Emitted before the list opens; a slot may refill it.
     void dropDownAboutToOpen();

@@ -1,8 +1,10 @@
 #include "platform/ui/ComboBox.h"
 
 #include <QAbstractItemView>
+#include <QImage>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,6 +78,53 @@ TEST(ComboBox, DropDownListIsNotEditable)
     ComboBox box(false);
     EXPECT_FALSE(box.isEditable());
     EXPECT_EQ(box.lineEdit(), nullptr);
+}
+
+// What a box shows of its current entry, painted into an image.
+QImage Painted(QComboBox& box)
+{
+    QImage image(box.size(), QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    box.render(&image);
+    return image;
+}
+
+TEST(ComboBox, DropDownListCutsAWideEntryWithAnEllipsis)
+{
+    const QString entry = QStringLiteral("is greater than or equal to");
+    ComboBox box(false);
+    box.addItem(entry);
+    box.resize(box.fontMetrics().horizontalAdvance(entry) / 2 + 40, box.sizeHint().height());
+
+    // The same face with the entry already cut to what fits: the ellipsis
+    // must be what the box draws, not the clipped whole text.
+    QComboBox plain;
+    plain.resize(box.size());
+    QStyleOptionComboBox option;
+    option.initFrom(&box);
+    option.editable = false;
+    const QRect field = box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
+    const QString cut = box.fontMetrics().elidedText(entry, Qt::ElideRight, field.width() - 2);
+    ASSERT_NE(cut, entry);
+    plain.addItem(cut);
+    EXPECT_EQ(Painted(box), Painted(plain));
+
+    QComboBox clipped;
+    clipped.resize(box.size());
+    clipped.addItem(entry);
+    EXPECT_NE(Painted(box), Painted(clipped));
+}
+
+TEST(ComboBox, DropDownListShowsAnEntryThatFitsWhole)
+{
+    const QString entry = QStringLiteral("is equal to");
+    ComboBox box(false);
+    box.addItem(entry);
+    box.resize(box.fontMetrics().horizontalAdvance(entry) + 60, box.sizeHint().height());
+    QComboBox plain;
+    plain.addItem(entry);
+    plain.resize(box.size());
+    EXPECT_EQ(Painted(box), Painted(plain));
 }
 
 }  // namespace
