@@ -6,6 +6,7 @@
 #include "host/viewer/ViewReport.h"
 #include "host/viewer/ViewSession.h"
 #include "host/viewer/ViewerWindow.h"
+#include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -198,8 +199,10 @@ int RunWindow(const Options& options)
         session.Filter(host::ReadControl(*session.NewControl(conditions), std::nullopt));
     ViewerWindow window(session);
     window.SetConditions(conditions);
+    // Room for a few columns and a page of rows; a window manager may still
+    // place or size it otherwise.
+    window.resize(960, 600);
     if (options.screenshot) {
-        window.resize(960, 600);
         window.show();
         window.WaitUntilIdle();
         if (!window.grab().save(*options.screenshot, "PNG"))
@@ -217,6 +220,7 @@ int Run(const Options& options, int argc, char** argv)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (needsDisplay)
         ChooseDisplayOrThrow(options.json);
+    const ui::PrivateRuntimeDirectory runtime;
     QApplication application(argc, argv);
     return options.json ? RunJson(options) : RunWindow(options);
 }

@@ -183,6 +183,15 @@ TEST(ViewCommand, RefusesBadInputWithAClearMessage)
     }
 }
 
+TEST(ViewCommand, PrintsNothingButItsAnswerWithoutARuntimeDirectory)
+{
+    QProcessEnvironment noRuntimeDirectory;
+    noRuntimeDirectory.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+    const ProgramRun run = RunQuarrin(JsonView({}), noRuntimeDirectory);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("XDG_RUNTIME_DIR"))) << run.err.toStdString();
+}
+
 TEST(ViewCommand, SaysSoWhenNoDisplayAnswersInsteadOfAborting)
 {
     QProcessEnvironment staleDisplay;
