@@ -240,6 +240,11 @@ TEST_F(ConditionTest, SelectingAnEntryFillsTheBoxAndDeleteRemovesIt)
     EXPECT_EQ(ValueList(*dialog).Count(), 1);
     EXPECT_EQ(FirstValueBox(*dialog).currentText(), QString());
     EXPECT_TRUE(Button(*dialog, ids::kDeleteValue).isEnabled());
+    // Nothing is selected after the delete, so pressing it again only
+    // empties the box.
+    EXPECT_EQ(ValueList(*dialog).CurSel(), -1);
+    ClickButton(Button(*dialog, ids::kDeleteValue));
+    EXPECT_EQ(ValueList(*dialog).Count(), 1);
 }
 
 // A text typed into the first value box is no pick, also when it equals an
