@@ -240,7 +240,40 @@ TEST_F(ConditionTest, SelectingAnEntryFillsTheBoxAndDeleteRemovesIt)
     EXPECT_EQ(ValueList(*dialog).Count(), 1);
     EXPECT_EQ(FirstValueBox(*dialog).currentText(), QString());
     EXPECT_TRUE(Button(*dialog, ids::kDeleteValue).isEnabled());
+    // Nothing is selected after the delete, so pressing it again only
+    // empties the box.
+    EXPECT_EQ(ValueList(*dialog).CurSel(), -1);
+    ClickButton(Button(*dialog, ids::kDeleteValue));
+    EXPECT_EQ(ValueList(*dialog).Count(), 1);
 }
+
+// A text typed into the first value box is no pick, also when it equals an
+// entry of the box's list: Enter presses OK, Tab moves on, and the value list
+// gets only what was picked or added.
+class TypedListedTextTest : public ConditionTest, public ::testing::WithParamInterface<Qt::Key> {};
+
+TEST_P(TypedListedTextTest, IsNotTakenIntoTheValueList)
+{
+    fixture.AddRange(country, opcode::kOneOf);
+    auto dialog = Open();
+    PickFromDropDown(FirstValueBox(*dialog), "USA");
+    // The closed drop-down hands the activation back to the dialog.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    TypeInto(FirstValueBox(*dialog), "CAN");
+    ASSERT_EQ(FirstValueBox(*dialog).findText(QStringLiteral("CAN")), 1);
+    PressKey(GetParam());
+    EXPECT_EQ(ValueList(*dialog).Count(), 1);
+    if (GetParam() == Qt::Key_Tab) {
+        EXPECT_EQ(FirstValueBox(*dialog).currentText(), QStringLiteral("CAN"));
+        ClickButton(Button(*dialog, ids::kOk));
+    }
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(fixture.Values(0), std::vector<std::u16string>{u"USA"});
+}
+
+INSTANTIATE_TEST_SUITE_P(EnterOrTab, TypedListedTextTest, ::testing::Values(Qt::Key_Return, Qt::Key_Tab),
+                         [](const auto& info) { return info.param == Qt::Key_Tab ? "Tab" : "Enter"; });
 
 TEST_F(ConditionTest, SwitchingBetweenListOperationsEmptiesTheList)
 {

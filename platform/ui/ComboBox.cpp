@@ -1,5 +1,6 @@
 #include "platform/ui/ComboBox.h"
 
+#include <QLineEdit>
 #include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
@@ -13,6 +14,11 @@ ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent)
         setInsertPolicy(QComboBox::NoInsert);
         // An inline completion would change what the user typed.
         setCompleter(nullptr);
+        // Qt takes a typed text that equals an entry for a pick of that entry
+        // when the user presses Enter or leaves the box. Only a choice from
+        // the list is a pick: the owner acts on activated() as on one.
+        disconnect(lineEdit(), &QLineEdit::returnPressed, this, nullptr);
+        disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     }
     // The box has the size its dialog gives it; measuring every entry of a
     // list of many thousands for a size hint would only cost time.

@@ -14,8 +14,9 @@ class ComboBox : public QComboBox {
     Q_OBJECT
 
 public:
-    // editable: the user may type; typed text is never added as an entry and
-    // nothing completes it. The list keeps the order it is filled in.
+    // editable: the user may type; typed text is never added as an entry,
+    // nothing completes it, and a typed text equal to an entry is not
+    // activated as a pick. The list keeps the order it is filled in.
     explicit ComboBox(bool editable, QWidget* parent = nullptr);
 
     void showPopup() override;

@@ -143,6 +143,11 @@ void ListBox::DeleteString(int index)
     if (index < 0 || index >= count())
         return;
     const QScopedValueRollback<bool> changing(m_changing, true);
+    // A single-selection view selects a neighbour of a removed current
+    // entry; here a deletion selects nothing, so the current mark is moved
+    // off the entry first.
+    if (currentRow() == index)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     const QString text = item(index)->text();
     delete takeItem(index);
     IndexRemoved(text);

@@ -30,6 +30,7 @@ public:
     // The index of the first entry equal to text ignoring case, or -1.
     int FindStringExact(const QString& text) const;
     // Removes the entry at index; an index outside the list does nothing.
+    // No other entry becomes selected.
     void DeleteString(int index);
     void ResetContent();
 

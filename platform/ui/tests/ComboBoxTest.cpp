@@ -73,6 +73,25 @@ TEST(ComboBox, TypedTextIsNeverInsertedNorCompleted)
     EXPECT_EQ(box.insertPolicy(), QComboBox::NoInsert);
 }
 
+// Enter and leaving the box end the typing; neither picks the entry that
+// the typed text happens to equal.
+TEST(ComboBox, TypedTextEqualToAnEntryIsNoPick)
+{
+    ComboBox box(true);
+    box.addItems({QStringLiteral("USA"), QStringLiteral("Canada")});
+    box.show();
+    QApplication::setActiveWindow(&box);
+    box.setFocus();
+    QSignalSpy picked(&box, &QComboBox::activated);
+    box.lineEdit()->clear();
+    QTest::keyClicks(&box, QStringLiteral("Canada"));
+    QTest::keyClick(&box, Qt::Key_Return);
+    box.clearFocus();
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.currentText(), QStringLiteral("Canada"));
+}
+
 TEST(ComboBox, DropDownListIsNotEditable)
 {
     ComboBox box(false);

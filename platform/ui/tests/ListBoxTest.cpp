@@ -149,6 +149,27 @@ TEST(ListBox, CurSelFollowsSelectionAndSignals)
     EXPECT_EQ(list.TextAt(3), QString());
 }
 
+// Deleting an entry never selects another: the selected entry's removal
+// leaves nothing selected, another's removal keeps the selection where it is.
+struct DeleteCase {
+    int selected, deleted, selectedAfter;
+};
+
+class DeleteKeepsSelection : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(DeleteKeepsSelection, OfTheOtherEntries)
+{
+    ListBox list(false);
+    list.AddStrings({"a", "b", "c"});
+    list.SetCurSel(GetParam().selected);
+    list.DeleteString(GetParam().deleted);
+    EXPECT_EQ(list.CurSel(), GetParam().selectedAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, DeleteKeepsSelection,
+                         ::testing::Values(DeleteCase{0, 0, -1}, DeleteCase{1, 1, -1}, DeleteCase{2, 2, -1},
+                                           DeleteCase{2, 0, 1}, DeleteCase{0, 2, 0}));
+
 TEST(ListBox, ClicksSelectAndDoubleClicksReportTheEntry)
 {
     ListBox list(false);
