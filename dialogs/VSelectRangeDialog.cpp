@@ -16,6 +16,8 @@
 #include "resources/ResourceAccess.h"
 #include "tabstrip/CSTabCtrl.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
@@ -84,9 +86,14 @@ constexpr OperationCode kOperationAtIndex[] = {
 constexpr int kCommonOperatorCount = 11;
 constexpr int kStringOperatorCount = 15;
 
+// A character of two UTF-16 units that the limit would split is left out
+// whole: half of it would store a text that is no longer valid Unicode.
 std::u16string Cut(const QString& text)
 {
-    return text.left(kMaxValueLength).toStdU16String();
+    qsizetype length = std::min<qsizetype>(text.size(), kMaxValueLength);
+    if (length < text.size() && length > 0 && text.at(length - 1).isHighSurrogate() && text.at(length).isLowSurrogate())
+        --length;
+    return text.left(length).toStdU16String();
 }
 
 }  // namespace

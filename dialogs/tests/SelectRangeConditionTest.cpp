@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
@@ -159,6 +160,26 @@ INSTANTIATE_TEST_SUITE_P(
         StoreCase{"EqualEmpty", opcode::kEqual, "", "", {u""}}, StoreCase{"AnyValue", opcode::kAnyChange, "", "", {}},
         StoreCase{"LongTextIsCut", opcode::kEqual, QString(300, QLatin1Char('x')), "", {std::u16string(254, u'x')}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pasted text whose 254th unit starts a character of two units.
+TEST_F(ConditionTest, CutKeepsACharacterOfTwoUnitsWhole)
+{
+    const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two units
+    const struct {
+        int before;
+        std::u16string stored;
+    } cases[] = {{253, std::u16string(253, u'x')}, {252, std::u16string(252, u'x') + u"\U0001F600"}};
+    fixture.AddRange(country, opcode::kEqual);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        auto dialog = Open();
+        // Pasted over what the box shows, as a user pastes over a selection.
+        FirstValueBox(*dialog).lineEdit()->selectAll();
+        FirstValueBox(*dialog).lineEdit()->insert(QString(c.before, QLatin1Char('x')) + face + QStringLiteral("yy"));
+        ClickButton(Button(*dialog, ids::kOk));
+        EXPECT_EQ(fixture.Values(0), std::vector<std::u16string>{c.stored});
+    }
+}
 
 TEST_F(ConditionTest, ExpressionLoadsWithNoOperatorAndStoresItsFormulaUnchanged)
 {
