@@ -106,6 +106,33 @@ TEST(ViewCommand, OpensTheDatabaseWithoutWritingToIt)
     EXPECT_EQ(QFileInfo(file.Path()).dir().entryList(QDir::Files), filesBefore);
 }
 
+TEST(ViewCommand, OffersEachBrowseValueOnceUpToTheLimit)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection, {QStringLiteral("CREATE TABLE t (name TEXT)"),
+                             QStringLiteral("INSERT INTO t VALUES ('b'), ('a'), ('b'), ('c'), ('b'), ('a')")});
+    });
+    const struct {
+        const char* limit;
+        QJsonArray values;
+    } cases[] = {
+        {"500", {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+        {"2", {QStringLiteral("b"), QStringLiteral("a")}},
+        {"0", {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.limit);
+        const ProgramRun run =
+            RunQuarrin(JsonView({QStringLiteral("--browse-values"), QString::fromLatin1(test.limit), file.Path()}));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(
+            report.value(QStringLiteral("fields")).toArray()[0].toObject().value(QStringLiteral("values")).toArray(),
+            test.values);
+    }
+}
+
 TEST(ViewCommand, LeavesOutColumnsItCannotDescribeWithAWarning)
 {
     TemporarySqliteFile file;
