@@ -133,6 +133,25 @@ TEST(ViewCommand, OffersEachBrowseValueOnceUpToTheLimit)
     }
 }
 
+TEST(ViewCommand, PrintsLargeIntegersExactly)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection, {QStringLiteral("CREATE TABLE t (big INTEGER)"),
+                             QStringLiteral("INSERT INTO t VALUES (9223372036854775807), (9007199254740993)")});
+    });
+    QTemporaryDir folder;
+    const QString scenario = WriteFile(
+        folder, "s.json",
+        R"({"ranges": [{"field": "big", "operation": 8, "values": ["9007199254740993", "9223372036854775807"]}]})");
+    const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), scenario, file.Path()}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\"parameters\": [9007199254740993,9223372036854775807]")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("[9223372036854775807],\n    [9007199254740993]")))
+        << run.out.toStdString();
+}
+
 TEST(ViewCommand, LeavesOutColumnsItCannotDescribeWithAWarning)
 {
     TemporarySqliteFile file;
