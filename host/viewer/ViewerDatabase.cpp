@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,6 +40,19 @@ void RequireDriver(const char* driver, const char* package)
                    .arg(QLatin1String(driver), QLatin1String(package)));
 }
 
+// A database in WAL mode (the file format versions in its header say 2)
+// with no write-ahead log beside it, so that no other connection has it open.
+bool IsWalWithoutLog(const QString& file)
+{
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = database.read(20);
+    constexpr char kWal = 2;
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == kWal && header[19] == kWal &&
+           !QFileInfo::exists(file + QStringLiteral("-wal"));
+}
+
 void ConfigureSqlite(QSqlDatabase& db, const QString& file)
 {
     const QFileInfo info(file);
@@ -48,8 +62,19 @@ void ConfigureSqlite(QSqlDatabase& db, const QString& file)
         Refuse(QStringLiteral("%1: not a file").arg(file));
     if (!info.isReadable())
         Refuse(QStringLiteral("%1: not readable").arg(file));
-    db.setDatabaseName(file);
     // Opening never writes: no journal, no schema change, nothing created.
+    if (IsWalWithoutLog(file)) {
+        // Even a read-only connection creates the -wal and -shm files of a
+        // WAL database (and fails where it cannot). With no log beside the
+        // file, every committed page is in the file itself: read it as it
+        // stands.
+        QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+        uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        return;
+    }
+    db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
 }
 

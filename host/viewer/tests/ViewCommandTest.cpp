@@ -87,23 +87,34 @@ TEST(ViewCommand, RendersTheDialogAndCancelsIt)
 
 TEST(ViewCommand, OpensTheDatabaseWithoutWritingToIt)
 {
-    TemporarySqliteFile file;
-    file.Write([](const QString& connection) { CreatePeople(connection, false); });
-    QFile before(file.Path());
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray bytes = before.readAll();
-    const QStringList filesBefore = QFileInfo(file.Path()).dir().entryList(QDir::Files);
     QTemporaryDir folder;
     const QString scenario =
         WriteFile(folder, "s.json",
                   R"({"ranges": [{"field": "name", "operation": 2, "values": ["x'); DROP TABLE people;--"]}]})");
-    const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), scenario, file.Path()}));
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("matches")).toInt(), 0);
-    QFile after(file.Path());
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), bytes);
-    EXPECT_EQ(QFileInfo(file.Path()).dir().entryList(QDir::Files), filesBefore);
+    // A database in WAL mode is read without the -wal and -shm files that
+    // reading it through its write-ahead log would create beside it.
+    for (const char* journalMode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journalMode);
+        TemporarySqliteFile file;
+        file.Write([&](const QString& connection) {
+            Execute(connection, {QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(journalMode))});
+            CreatePeople(connection, false);
+        });
+        QFile before(file.Path());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        const QString filesBefore = QFileInfo(file.Path()).dir().entryList(QDir::Files).join(QLatin1Char(' '));
+        const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), scenario, file.Path()}));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(report.value(QStringLiteral("matches")).toInt(), 0);
+        EXPECT_EQ(report.value(QStringLiteral("total")).toInt(), static_cast<int>(std::size(kPeopleRows)));
+        QFile after(file.Path());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_EQ(QFileInfo(file.Path()).dir().entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(),
+                  filesBefore.toStdString());
+    }
 }
 
 TEST(ViewCommand, OffersEachBrowseValueOnceUpToTheLimit)
