@@ -81,6 +81,15 @@ void ConfigureSqlite(QSqlDatabase& db, const QString& file)
 // The connection options taken from a URL's query, beside host and port.
 constexpr const char* kPassedOptions[] = {"sslmode", "connect_timeout", "application_name"};
 
+// value in the quotes of a libpq connection string, so that a space in it
+// does not start another option.
+QString QuotedOptionValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
 void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
 {
     const QUrl url(location, QUrl::StrictMode);
@@ -102,9 +111,10 @@ void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
                 Refuse(QStringLiteral("the port %1 is not a number").arg(value));
         } else if (std::any_of(std::begin(kPassedOptions), std::end(kPassedOptions),
                                [&](const char* known) { return key == QLatin1String(known); })) {
-            if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('\'')))
+            // Qt turns every ; of the options into a space.
+            if (value.contains(QLatin1Char(';')))
                 Refuse(QStringLiteral("the value of %1 holds a character it cannot hold").arg(key));
-            options << key + QLatin1Char('=') + value;
+            options << key + QLatin1Char('=') + QuotedOptionValue(value);
         } else {
             Refuse(QStringLiteral("unknown connection parameter %1 (known: host, port, user, %2)")
                        .arg(key, QStringLiteral("sslmode, connect_timeout, application_name")));

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QJsonObject>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <memory>
 
@@ -107,6 +108,18 @@ TEST_F(PostgreSql, ConnectionCannotWrite)
     EXPECT_THROW(RunBound(*database, QStringLiteral("CREATE TABLE intruder (a integer)"), {}), host::InputError);
     EXPECT_THROW(RunBound(*database, QStringLiteral("DELETE FROM people"), {}), host::InputError);
     EXPECT_EQ(Ids(*database, QString(), {}).size(), std::size(kPeopleRows));
+}
+
+TEST_F(PostgreSql, TakesConnectionOptionsAsValuesOnly)
+{
+    // A space in a value is part of the value, not the start of another
+    // connection option.
+    const QString name = QStringLiteral("Ann's \\\\ monthly report host=/nowhere");
+    std::unique_ptr<ViewerDatabase> named =
+        ViewerDatabase::Open(server->Url() + QStringLiteral("&application_name=") + QUrl::toPercentEncoding(name));
+    QSqlQuery query = RunBound(*named, QStringLiteral("SELECT current_setting('application_name')"), {});
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), name);
 }
 
 TEST_F(PostgreSql, DescribesItsTypes)
