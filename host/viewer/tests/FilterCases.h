@@ -28,6 +28,7 @@ inline const char* const kPeopleRows[][6] = {
     {"Abc", "-5", "2", "2004-01-31", "0", "3"},
     {"abc", "300", "3", "2004-01-01", "1", "0"},
     {"x%y\"z", "50", "8", "2004-02-28", "0", "-1"},
+    {"Big Spender", "12345678.91", "9", "2006-12-31", "1", "4"},
 };
 
 struct FilterCase {
@@ -113,6 +114,11 @@ inline std::vector<FilterCase> FilterCases()
          "en_US",
          {Range(u"big", 8, {u"9007199254740993", u"9223372036854775807"})},
          "big >= 9007199254740993"},
+        {"amount of many digits", "en_US", {Range(u"amount", 2, {u"12,345,678.91"})}, "amount = 12345678.91"},
+        {"between with the bounds reversed keeps nothing",
+         "en_US",
+         {Range(u"qty", 8, {u"5", u"1"})},
+         "qty >= 5 AND qty <= 1"},
         {"two conditions", "en_US", {Range(u"qty", 6, {u"2"}), Range(u"paid", 3, {u"true"})}, "qty > 2 AND NOT paid"},
     };
 }
