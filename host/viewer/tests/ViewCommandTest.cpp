@@ -167,7 +167,7 @@ TEST(ViewCommand, LeavesOutColumnsItCannotDescribeWithAWarning)
 {
     TemporarySqliteFile file;
     file.Write([](const QString& connection) {
-        Execute(connection, {QStringLiteral("CREATE TABLE t (a INTEGER, shape GEOMETRY)"),
+        Execute(connection, {QStringLiteral("CREATE TABLE t (\"say \"\"hi\"\"\" INTEGER, shape GEOMETRY)"),
                              QStringLiteral("INSERT INTO t VALUES (1, 'p')")});
     });
     const ProgramRun run = RunQuarrin(JsonView({file.Path()}));
@@ -175,7 +175,8 @@ TEST(ViewCommand, LeavesOutColumnsItCannotDescribeWithAWarning)
     EXPECT_TRUE(run.err.contains(QStringLiteral("shape"))) << run.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
     EXPECT_EQ(report.value(QStringLiteral("fields")).toArray().size(), 1);
-    EXPECT_EQ(report.value(QStringLiteral("columns")).toArray().size(), 2);
+    EXPECT_EQ(report.value(QStringLiteral("columns")).toArray(),
+              (QJsonArray{QStringLiteral("say \"hi\""), QStringLiteral("shape")}));
 }
 
 TEST(ViewCommand, RefusesBadInputWithAClearMessage)
