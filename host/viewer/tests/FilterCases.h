@@ -31,6 +31,10 @@ inline const char* const kPeopleRows[][6] = {
     {"Big Spender", "12345678.91", "9", "2006-12-31", "1", "4"},
 };
 
+// A table whose name and column names hold quotes, brackets, spaces and
+// letters beyond ASCII, beside a table "bystander" that must stay as it is.
+inline const QString kHostileTable = QStringLiteral("x\"; DROP TABLE bystander; --");
+
 struct FilterCase {
     const char* label;
     const char* locale;  // the user's locale in force

@@ -64,6 +64,7 @@ protected:
         if (!db.open())
             return;
         CreatePeople(kWriter, true);
+        CreateHostileTable(kWriter);
         LoadSampleOrders();
     }
 
@@ -101,6 +102,11 @@ TEST_F(PostgreSql, RefusesWhatItCannotTranslateNamingTheCondition)
 TEST_F(PostgreSql, TakesOneHundredThousandValuesAsOneParameter)
 {
     ExpectLongValueListWorks(*database, "qty % 2 = 1");
+}
+
+TEST_F(PostgreSql, QuotesEveryName)
+{
+    ExpectHostileNamesWork(*database);
 }
 
 TEST_F(PostgreSql, ConnectionCannotWrite)

@@ -44,6 +44,17 @@ inline void CreatePeople(const QString& connection, bool postgreSql)
     }
 }
 
+// The table of hostile names (kHostileTable) beside its bystander.
+inline void CreateHostileTable(const QString& connection)
+{
+    Execute(connection,
+            {QStringLiteral("CREATE TABLE bystander (a integer)"), QStringLiteral("INSERT INTO bystander VALUES (1)"),
+             QStringLiteral("CREATE TABLE \"x\"\"; DROP TABLE bystander; --\" (\"we\"\"ird col\" text, "
+                            "\"[br] \u00fc\" integer, \"a'b\" date)"),
+             QStringLiteral("INSERT INTO \"x\"\"; DROP TABLE bystander; --\" VALUES ('a''b', 1, '2004-01-05'), "
+                            "('q\"', 2, '2004-02-01'), ('z', 3, '2003-12-31')")});
+}
+
 // A SQLite file in a temporary folder, filled by statements.
 class TemporarySqliteFile {
 public:
