@@ -118,7 +118,7 @@ public:
     {
         const QVariant bound = Bound(value);
         if (bound.typeId() == QMetaType::LongLong)
-            return QJsonValue(static_cast<double>(bound.toLongLong()));
+            return QJsonValue(static_cast<qint64>(bound.toLongLong()));
         if (bound.typeId() == QMetaType::Double)
             return QJsonValue(bound.toDouble());
         return QJsonValue(bound.toString());

@@ -60,6 +60,21 @@ std::optional<QDateTime> ReadCommaForm(const QString& text, bool withTime)
     return QDateTime(date, time);
 }
 
+// The integer a number text names, read exactly: a double holds integers
+// beyond 2^53 only roughly, and a bound value beyond that would pick another row.
+std::optional<qlonglong> ExactInteger(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QLocale numeric(QString::fromStdString(platform::UserLocaleName(platform::LocaleCategory::Numeric)));
+    for (const QLocale& locale : {numeric, QLocale::c()}) {
+        bool ok = false;
+        const qlonglong integer = locale.toLongLong(trimmed, &ok);
+        if (ok)
+            return integer;
+    }
+    return std::nullopt;
+}
+
 std::optional<qlonglong> WholeNumber(double number)
 {
     constexpr double kLimit = 9.0e15;  // doubles are exact integers up to 2^53
@@ -153,6 +168,8 @@ ReadValue ReadRangeValue(std::int32_t type, const QString& text)
         const std::optional<double> number = ReadNumber(text);
         if (!number)
             return refused(type == vqCurrencyField ? "an amount" : "a number");
+        if (const std::optional<qlonglong> exact = ExactInteger(text))
+            return {QVariant(*exact), {}};
         if (const std::optional<qlonglong> whole = WholeNumber(*number))
             return {QVariant(*whole), {}};
         return {QVariant(*number), {}};

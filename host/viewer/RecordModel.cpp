@@ -4,7 +4,7 @@
 
 namespace movrel::viewer {
 
-void RecordModel::SetQuery(QSqlQuery&& query)
+void RecordModel::SetQuery(QSqlQuery&& query, const QStringList& names)
 {
     beginResetModel();
     query_ = std::move(query);
@@ -14,6 +14,8 @@ void RecordModel::SetQuery(QSqlQuery&& query)
     const QSqlRecord record = query_.record();
     for (int i = 0; i < record.count(); ++i)
         columns_ << record.fieldName(i);
+    if (names.size() == columns_.size())
+        columns_ = names;
     endResetModel();
     fetchMore({});
 }

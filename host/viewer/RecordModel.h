@@ -18,8 +18,10 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // query has run (forward-only); its first page is read here.
-    void SetQuery(QSqlQuery&& query);
+    // query has run (forward-only); its first page is read here. The
+    // columns are headed by names, or by the query's own names when names
+    // does not name each column.
+    void SetQuery(QSqlQuery&& query, const QStringList& names = {});
     // Lets the query go: nothing more is read.
     void Clear();
 

@@ -330,6 +330,7 @@ TableDescription DescribeColumns(const ViewerDatabase& database, const QString& 
     TableDescription description;
     description.table = table;
     for (const DeclaredColumn& declared : DeclaredColumns(database, table)) {
+        description.columnNames << declared.name;
         const std::optional<std::int32_t> type = FieldTypeOf(database.Dialect(), declared.type);
         if (!type) {
             description.warnings << QStringLiteral("column %1 of type \"%2\" is left out: the viewer cannot describe "

@@ -26,6 +26,10 @@ struct ColumnDescription {
 struct TableDescription {
     QString table;
     std::vector<ColumnDescription> columns;
+    // Every column of the table in its order, described or not, named as the
+    // table names it (Qt's SQLite driver drops the double quotes of the names
+    // it reports with a query's rows).
+    QStringList columnNames;
     // One line per column left out, naming it and its type.
     QStringList warnings;
 

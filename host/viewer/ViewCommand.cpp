@@ -186,6 +186,8 @@ int RunJson(const Options& options)
     report.matches = CountRows(session.Database(), session.Table(), report.filter);
     report.total = CountRows(session.Database(), session.Table(), SqlFilter{});
     report.sample = FirstRows(session.Database(), session.Table(), report.filter, options.limit);
+    if (report.sample.columns.size() == session.Description().columnNames.size())
+        report.sample.columns = session.Description().columnNames;
     std::cout << ViewReportJson(report) << std::flush;
     return host::kExitSuccess;
 }

@@ -87,8 +87,10 @@ QJsonValue JsonOfSqlValue(const QVariant& value)
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
+        // Written as integers: a double would round those beyond 2^53.
+        return static_cast<qint64>(value.toLongLong());
     case QMetaType::ULongLong:
-        return static_cast<double>(value.toLongLong());
+        return static_cast<double>(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
         return value.toDouble();

@@ -12,7 +12,8 @@
 namespace movrel::viewer {
 
 ViewSession::ViewSession(std::unique_ptr<ViewerDatabase> database, const QString& table, int browseValueLimit)
-    : database_(std::move(database)), description_(DescribeTable(*database_, table, browseValueLimit))
+    : database_(std::move(database)), browseValueLimit_(browseValueLimit),
+      description_(DescribeColumns(*database_, table))
 {}
 
 std::vector<host::ScenarioRange> ViewSession::ReadScenarioRanges(const QByteArray& json) const

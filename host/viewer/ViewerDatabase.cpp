@@ -3,6 +3,7 @@
 #include "host/HostErrors.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -39,6 +40,19 @@ void RequireDriver(const char* driver, const char* package)
                    .arg(QLatin1String(driver), QLatin1String(package)));
 }
 
+// A database in WAL mode (the file format versions in its header say 2)
+// with no write-ahead log beside it, so that no other connection has it open.
+bool IsWalWithoutLog(const QString& file)
+{
+    QFile database(file);
+    if (!database.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = database.read(20);
+    constexpr char kWal = 2;
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == kWal && header[19] == kWal &&
+           !QFileInfo::exists(file + QStringLiteral("-wal"));
+}
+
 void ConfigureSqlite(QSqlDatabase& db, const QString& file)
 {
     const QFileInfo info(file);
@@ -48,13 +62,33 @@ void ConfigureSqlite(QSqlDatabase& db, const QString& file)
         Refuse(QStringLiteral("%1: not a file").arg(file));
     if (!info.isReadable())
         Refuse(QStringLiteral("%1: not readable").arg(file));
-    db.setDatabaseName(file);
     // Opening never writes: no journal, no schema change, nothing created.
+    if (IsWalWithoutLog(file)) {
+        // Even a read-only connection creates the -wal and -shm files of a
+        // WAL database (and fails where it cannot). With no log beside the
+        // file, every committed page is in the file itself: read it as it
+        // stands.
+        QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+        uri.setQuery(QStringLiteral("mode=ro&immutable=1"));
+        db.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        return;
+    }
+    db.setDatabaseName(file);
     db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
 }
 
 // The connection options taken from a URL's query, beside host and port.
 constexpr const char* kPassedOptions[] = {"sslmode", "connect_timeout", "application_name"};
+
+// value in the quotes of a libpq connection string, so that a space in it
+// does not start another option.
+QString QuotedOptionValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
 
 void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
 {
@@ -77,9 +111,10 @@ void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
                 Refuse(QStringLiteral("the port %1 is not a number").arg(value));
         } else if (std::any_of(std::begin(kPassedOptions), std::end(kPassedOptions),
                                [&](const char* known) { return key == QLatin1String(known); })) {
-            if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('\'')))
+            // Qt turns every ; of the options into a space.
+            if (value.contains(QLatin1Char(';')))
                 Refuse(QStringLiteral("the value of %1 holds a character it cannot hold").arg(key));
-            options << key + QLatin1Char('=') + value;
+            options << key + QLatin1Char('=') + QuotedOptionValue(value);
         } else {
             Refuse(QStringLiteral("unknown connection parameter %1 (known: host, port, user, %2)")
                        .arg(key, QStringLiteral("sslmode, connect_timeout, application_name")));

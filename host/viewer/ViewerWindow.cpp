@@ -230,7 +230,7 @@ void ViewerWindow::ShowRows()
         for (const QVariant& parameter : filter_.parameters)
             query.addBindValue(parameter);
         if (query.exec())
-            model_->SetQuery(std::move(query));
+            model_->SetQuery(std::move(query), session_.Description().columnNames);
         else if (!fetchCancelled_)
             Warn(tr("Records"), query.lastError().text());
     } catch (const host::InputError& error) {

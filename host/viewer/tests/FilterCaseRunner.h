@@ -68,6 +68,30 @@ inline void ExpectRefusedCasesRefused(const ViewerDatabase& database)
     }
 }
 
+// Every name reaches the SQL quoted: the table of hostile names is chosen,
+// described, filtered on each column and read, and the bystander stays.
+inline void ExpectHostileNamesWork(const ViewerDatabase& database)
+{
+    const platform::ScopedUserLocale locale("en_US");
+    ASSERT_EQ(database.ChooseTable(kHostileTable), kHostileTable);
+    const TableDescription table = DescribeTable(database, kHostileTable, 5);
+    ASSERT_EQ(table.columns.size(), 3u);
+    EXPECT_EQ(table.columnNames,
+              (QStringList{QStringLiteral("we\"ird col"), QString::fromUtf8("[br] \u00fc"), QStringLiteral("a'b")}));
+    EXPECT_EQ(table.columns[0].browseValues.size(), 3u);
+    const SqlFilter filter =
+        BuildFilter({Range(u"we\"ird col", 10, {u"a'b", u"q\""}), Range(u"[br] \u00fc", 8, {u"1", u"2"}),
+                     Range(u"a'b", 5, {u"2004, 1, 1"}), Range(u"we\"ird col", 16, {u"*'*"})},
+                    table, database.Dialect());
+    EXPECT_EQ(CountRows(database, kHostileTable, filter), 1);
+    const RowSample rows = FirstRows(database, kHostileTable, filter, 5);
+    ASSERT_EQ(rows.rows.size(), 1u);
+    EXPECT_EQ(rows.rows[0][0].toString(), QStringLiteral("a'b"));
+    QSqlQuery bystander = RunBound(database, QStringLiteral("SELECT count(*) FROM bystander"), {});
+    ASSERT_TRUE(bystander.next());
+    EXPECT_EQ(bystander.value(0).toInt(), 1);
+}
+
 // n values "1", "3", "5" ... as one "is one of" range on qty.
 inline host::ReportedRange OddQuantities(int n)
 {

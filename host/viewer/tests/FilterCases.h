@@ -14,20 +14,26 @@
 namespace movrel::viewer::testing {
 
 // The table "people" that every case reads: hostile texts, amounts,
-// quantities, dates and flags. Created by CreatePeople on a writable connection.
-inline const char* const kPeopleRows[][5] = {
-    // name, amount, qty, day, paid
-    {"O'Brien", "100", "1", "2004-01-31", "1"},
-    {"100%", "250.5", "5", "2004-02-29", "0"},
-    {"a_b", "99.99", "7", "2004-01-30", "1"},
-    {"axb", "1234.5", "1234", "2004-03-01", "0"},
-    {"back\\slash", "0", "4", "2003-12-31", "1"},
-    {"1 OR 1=1", "250.51", "5", "2004-02-01", "0"},
-    {"'); DROP TABLE people;--", "10", "6", "2005-06-15", "1"},
-    {"Abc", "-5", "2", "2004-01-31", "0"},
-    {"abc", "300", "3", "2004-01-01", "1"},
-    {"x%y\"z", "50", "8", "2004-02-28", "0"},
+// quantities, dates, flags and integers beyond what a double holds exactly.
+// Created by CreatePeople on a writable connection.
+inline const char* const kPeopleRows[][6] = {
+    // name, amount, qty, day, paid, big
+    {"O'Brien", "100", "1", "2004-01-31", "1", "9007199254740993"},
+    {"100%", "250.5", "5", "2004-02-29", "0", "9007199254740992"},
+    {"a_b", "99.99", "7", "2004-01-30", "1", "9223372036854775807"},
+    {"axb", "1234.5", "1234", "2004-03-01", "0", "-9223372036854775808"},
+    {"back\\slash", "0", "4", "2003-12-31", "1", "3000000000"},
+    {"1 OR 1=1", "250.51", "5", "2004-02-01", "0", "1"},
+    {"'); DROP TABLE people;--", "10", "6", "2005-06-15", "1", "2"},
+    {"Abc", "-5", "2", "2004-01-31", "0", "3"},
+    {"abc", "300", "3", "2004-01-01", "1", "0"},
+    {"x%y\"z", "50", "8", "2004-02-28", "0", "-1"},
+    {"Big Spender", "12345678.91", "9", "2006-12-31", "1", "4"},
 };
+
+// A table whose name and column names hold quotes, brackets, spaces and
+// letters beyond ASCII, beside a table "bystander" that must stay as it is.
+inline const QString kHostileTable = QStringLiteral("x\"; DROP TABLE bystander; --");
 
 struct FilterCase {
     const char* label;
@@ -99,6 +105,24 @@ inline std::vector<FilterCase> FilterCases()
          "day >= '2004-01-31' AND day <= '2004-02-29'"},
         {"boolean", "en_US", {Range(u"paid", 2, {u"True"})}, "paid", nullptr},
         {"any value constrains nothing", "en_US", {Range(u"name", 1, {})}, "1 = 1"},
+        {"integer beyond the exact doubles",
+         "en_US",
+         {Range(u"big", 2, {u"9007199254740993"})},
+         "big = 9007199254740993"},
+        {"largest integers one of",
+         "en_US",
+         {Range(u"big", 10, {u"9223372036854775807", u"-9223372036854775808", u"9007199254740993"})},
+         "big IN (9223372036854775807, -9223372036854775808, 9007199254740993)"},
+        {"grouped integer beyond 32 bits", "en_US", {Range(u"big", 6, {u"3,000,000,000"})}, "big > 3000000000"},
+        {"between the largest integers",
+         "en_US",
+         {Range(u"big", 8, {u"9007199254740993", u"9223372036854775807"})},
+         "big >= 9007199254740993"},
+        {"amount of many digits", "en_US", {Range(u"amount", 2, {u"12,345,678.91"})}, "amount = 12345678.91"},
+        {"between with the bounds reversed keeps nothing",
+         "en_US",
+         {Range(u"qty", 8, {u"5", u"1"})},
+         "qty >= 5 AND qty <= 1"},
         {"two conditions", "en_US", {Range(u"qty", 6, {u"2"}), Range(u"paid", 3, {u"true"})}, "qty > 2 AND NOT paid"},
     };
 }

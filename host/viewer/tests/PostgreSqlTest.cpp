@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QJsonObject>
 #include <QSqlRecord>
+#include <QUrl>
 
 #include <memory>
 
@@ -63,6 +64,7 @@ protected:
         if (!db.open())
             return;
         CreatePeople(kWriter, true);
+        CreateHostileTable(kWriter);
         LoadSampleOrders();
     }
 
@@ -102,11 +104,28 @@ TEST_F(PostgreSql, TakesOneHundredThousandValuesAsOneParameter)
     ExpectLongValueListWorks(*database, "qty % 2 = 1");
 }
 
+TEST_F(PostgreSql, QuotesEveryName)
+{
+    ExpectHostileNamesWork(*database);
+}
+
 TEST_F(PostgreSql, ConnectionCannotWrite)
 {
     EXPECT_THROW(RunBound(*database, QStringLiteral("CREATE TABLE intruder (a integer)"), {}), host::InputError);
     EXPECT_THROW(RunBound(*database, QStringLiteral("DELETE FROM people"), {}), host::InputError);
     EXPECT_EQ(Ids(*database, QString(), {}).size(), std::size(kPeopleRows));
+}
+
+TEST_F(PostgreSql, TakesConnectionOptionsAsValuesOnly)
+{
+    // A space in a value is part of the value, not the start of another
+    // connection option.
+    const QString name = QStringLiteral("Ann's \\\\ monthly report host=/nowhere");
+    std::unique_ptr<ViewerDatabase> named =
+        ViewerDatabase::Open(server->Url() + QStringLiteral("&application_name=") + QUrl::toPercentEncoding(name));
+    QSqlQuery query = RunBound(*named, QStringLiteral("SELECT current_setting('application_name')"), {});
+    ASSERT_TRUE(query.next());
+    EXPECT_EQ(query.value(0).toString(), name);
 }
 
 TEST_F(PostgreSql, DescribesItsTypes)

@@ -44,6 +44,13 @@ TEST_F(SqliteFilter, TakesOneHundredThousandValuesAsOneParameter)
     ExpectLongValueListWorks(*database, "qty % 2 = 1");
 }
 
+TEST_F(SqliteFilter, QuotesEveryName)
+{
+    TemporarySqliteFile hostile;
+    hostile.Write([](const QString& connection) { CreateHostileTable(connection); });
+    ExpectHostileNamesWork(*ViewerDatabase::Open(hostile.Path()));
+}
+
 TEST_F(SqliteFilter, EscapesLikePatterns)
 {
     const struct {

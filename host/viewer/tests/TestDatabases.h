@@ -26,11 +26,11 @@ inline void Execute(const QString& connection, const QStringList& statements)
 inline void CreatePeople(const QString& connection, bool postgreSql)
 {
     Execute(connection, {postgreSql ? QStringLiteral("CREATE TABLE people (id integer PRIMARY KEY, name text, amount "
-                                                     "numeric(10, 2), qty integer, day date, paid boolean)")
+                                                     "numeric(10, 2), qty integer, day date, paid boolean, big bigint)")
                                     : QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT, amount "
-                                                     "NUMERIC, qty INTEGER, day DATE, paid BOOLEAN)")});
+                                                     "NUMERIC, qty INTEGER, day DATE, paid BOOLEAN, big INTEGER)")});
     QSqlQuery insert(QSqlDatabase::database(connection));
-    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO people VALUES (?, ?, ?, ?, ?, ?)")));
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO people VALUES (?, ?, ?, ?, ?, ?, ?)")));
     int id = 0;
     for (const auto& row : kPeopleRows) {
         insert.addBindValue(++id);
@@ -39,8 +39,20 @@ inline void CreatePeople(const QString& connection, bool postgreSql)
         insert.addBindValue(QString::fromLatin1(row[2]).toInt());
         insert.addBindValue(QString::fromLatin1(row[3]));
         insert.addBindValue(QString::fromLatin1(row[4]) == QLatin1String("1"));
+        insert.addBindValue(QString::fromLatin1(row[5]).toLongLong());
         ASSERT_TRUE(insert.exec()) << insert.lastError().text().toStdString();
     }
+}
+
+// The table of hostile names (kHostileTable) beside its bystander.
+inline void CreateHostileTable(const QString& connection)
+{
+    Execute(connection,
+            {QStringLiteral("CREATE TABLE bystander (a integer)"), QStringLiteral("INSERT INTO bystander VALUES (1)"),
+             QStringLiteral("CREATE TABLE \"x\"\"; DROP TABLE bystander; --\" (\"we\"\"ird col\" text, "
+                            "\"[br] \u00fc\" integer, \"a'b\" date)"),
+             QStringLiteral("INSERT INTO \"x\"\"; DROP TABLE bystander; --\" VALUES ('a''b', 1, '2004-01-05'), "
+                            "('q\"', 2, '2004-02-01'), ('z', 3, '2003-12-31')")});
 }
 
 // A SQLite file in a temporary folder, filled by statements.

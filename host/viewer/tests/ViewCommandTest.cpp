@@ -87,30 +87,87 @@ TEST(ViewCommand, RendersTheDialogAndCancelsIt)
 
 TEST(ViewCommand, OpensTheDatabaseWithoutWritingToIt)
 {
-    TemporarySqliteFile file;
-    file.Write([](const QString& connection) { CreatePeople(connection, false); });
-    QFile before(file.Path());
-    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
-    const QByteArray bytes = before.readAll();
-    const QStringList filesBefore = QFileInfo(file.Path()).dir().entryList(QDir::Files);
     QTemporaryDir folder;
     const QString scenario =
         WriteFile(folder, "s.json",
                   R"({"ranges": [{"field": "name", "operation": 2, "values": ["x'); DROP TABLE people;--"]}]})");
+    // A database in WAL mode is read without the -wal and -shm files that
+    // reading it through its write-ahead log would create beside it.
+    for (const char* journalMode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(journalMode);
+        TemporarySqliteFile file;
+        file.Write([&](const QString& connection) {
+            Execute(connection, {QStringLiteral("PRAGMA journal_mode = %1").arg(QLatin1String(journalMode))});
+            CreatePeople(connection, false);
+        });
+        QFile before(file.Path());
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        const QString filesBefore = QFileInfo(file.Path()).dir().entryList(QDir::Files).join(QLatin1Char(' '));
+        const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), scenario, file.Path()}));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(report.value(QStringLiteral("matches")).toInt(), 0);
+        EXPECT_EQ(report.value(QStringLiteral("total")).toInt(), static_cast<int>(std::size(kPeopleRows)));
+        QFile after(file.Path());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);
+        EXPECT_EQ(QFileInfo(file.Path()).dir().entryList(QDir::Files).join(QLatin1Char(' ')).toStdString(),
+                  filesBefore.toStdString());
+    }
+}
+
+TEST(ViewCommand, OffersEachBrowseValueOnceUpToTheLimit)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection, {QStringLiteral("CREATE TABLE t (name TEXT)"),
+                             QStringLiteral("INSERT INTO t VALUES ('b'), ('a'), ('b'), ('c'), ('b'), ('a')")});
+    });
+    const struct {
+        const char* limit;
+        QJsonArray values;
+    } cases[] = {
+        {"500", {QStringLiteral("b"), QStringLiteral("a"), QStringLiteral("c")}},
+        {"2", {QStringLiteral("b"), QStringLiteral("a")}},
+        {"0", {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.limit);
+        const ProgramRun run =
+            RunQuarrin(JsonView({QStringLiteral("--browse-values"), QString::fromLatin1(test.limit), file.Path()}));
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        EXPECT_EQ(
+            report.value(QStringLiteral("fields")).toArray()[0].toObject().value(QStringLiteral("values")).toArray(),
+            test.values);
+    }
+}
+
+TEST(ViewCommand, PrintsLargeIntegersExactly)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection, {QStringLiteral("CREATE TABLE t (big INTEGER)"),
+                             QStringLiteral("INSERT INTO t VALUES (9223372036854775807), (9007199254740993)")});
+    });
+    QTemporaryDir folder;
+    const QString scenario = WriteFile(
+        folder, "s.json",
+        R"({"ranges": [{"field": "big", "operation": 8, "values": ["9007199254740993", "9223372036854775807"]}]})");
     const ProgramRun run = RunQuarrin(JsonView({QStringLiteral("--scenario"), scenario, file.Path()}));
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(run.out.toUtf8()).object().value(QStringLiteral("matches")).toInt(), 0);
-    QFile after(file.Path());
-    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
-    EXPECT_EQ(after.readAll(), bytes);
-    EXPECT_EQ(QFileInfo(file.Path()).dir().entryList(QDir::Files), filesBefore);
+    EXPECT_TRUE(run.out.contains(QStringLiteral("\"parameters\": [9007199254740993,9223372036854775807]")))
+        << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("[9223372036854775807],\n    [9007199254740993]")))
+        << run.out.toStdString();
 }
 
 TEST(ViewCommand, LeavesOutColumnsItCannotDescribeWithAWarning)
 {
     TemporarySqliteFile file;
     file.Write([](const QString& connection) {
-        Execute(connection, {QStringLiteral("CREATE TABLE t (a INTEGER, shape GEOMETRY)"),
+        Execute(connection, {QStringLiteral("CREATE TABLE t (\"say \"\"hi\"\"\" INTEGER, shape GEOMETRY)"),
                              QStringLiteral("INSERT INTO t VALUES (1, 'p')")});
     });
     const ProgramRun run = RunQuarrin(JsonView({file.Path()}));
@@ -118,7 +175,8 @@ TEST(ViewCommand, LeavesOutColumnsItCannotDescribeWithAWarning)
     EXPECT_TRUE(run.err.contains(QStringLiteral("shape"))) << run.err.toStdString();
     const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
     EXPECT_EQ(report.value(QStringLiteral("fields")).toArray().size(), 1);
-    EXPECT_EQ(report.value(QStringLiteral("columns")).toArray().size(), 2);
+    EXPECT_EQ(report.value(QStringLiteral("columns")).toArray(),
+              (QJsonArray{QStringLiteral("say \"hi\""), QStringLiteral("shape")}));
 }
 
 TEST(ViewCommand, RefusesBadInputWithAClearMessage)

@@ -95,6 +95,26 @@ TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
     EXPECT_EQ(view->model()->columnCount(), 8);
 }
 
+TEST_F(ViewerWindowTest, NamesTheColumnsAsTheTableDoes)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection,
+                {QStringLiteral("CREATE TABLE t (\"say \"\"hi\"\"\" TEXT, \"[br] \u00fc\" INTEGER, shape GEOMETRY)"),
+                 QStringLiteral("INSERT INTO t VALUES ('a', 1, 'p')")});
+    });
+    ViewSession session(ViewerDatabase::Open(file.Path()), QStringLiteral("t"), 20);
+    ViewerWindow window(session);
+    window.show();
+    window.WaitUntilIdle();
+    const QAbstractItemModel* records = window.findChild<QTableView*>(QStringLiteral("records"))->model();
+    ASSERT_EQ(records->columnCount(), 3);
+    const QString expected[] = {QStringLiteral("say \"hi\""), QString::fromUtf8("[br] \u00fc"),
+                                QStringLiteral("shape")};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(records->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), expected[i]);
+}
+
 TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
