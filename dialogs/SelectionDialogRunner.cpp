@@ -5,6 +5,7 @@
 #include "automation/DualFailure.h"
 #include "dialogs/VSelectRangeDialog.h"
 #include "platform/com/AutomationError.h"
+#include "platform/ui/X11Handshake.h"
 
 #include <QApplication>
 #include <QDir>
@@ -14,8 +15,8 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,17 +32,8 @@ std::string Environment(const char* name)
     return value != nullptr ? value : "";
 }
 
-// Qt ends the process when its platform plugin cannot connect, so the
-// connection is tried here first, the way the plugin will make it.
-bool XServerAnswers()
-{
-    if (Environment("DISPLAY").empty())
-        return false;
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
+// How long an X server may take to accept the connection tried before Qt's.
+constexpr std::chrono::seconds kX11AnswerTime{5};
 
 bool WaylandCompositorAnswers()
 {
@@ -94,11 +86,16 @@ std::u16string PlatformProblem(const std::string& entry)
     const QString plugin = name.startsWith(QLatin1String("wayland")) ? QStringLiteral("wayland") : name;
     if (!PlatformPluginInstalled(plugin))
         return u"the Qt platform plugin \"" + name.toStdU16String() + u"\" is not installed";
-    if (name == QLatin1String("xcb") && !XServerAnswers()) {
+    if (name == QLatin1String("xcb")) {
+        // Qt ends the process when its platform plugin cannot connect, so the
+        // connection is tried here first, the way the plugin will make it.
         const std::string display = Environment("DISPLAY");
-        return display.empty()
-                   ? u"DISPLAY is not set"
-                   : u"the X display " + QString::fromStdString(display).toStdU16String() + u" does not answer";
+        if (display.empty())
+            return u"DISPLAY is not set";
+        const std::string problem = ui::X11HandshakeProblem(display, kX11AnswerTime);
+        if (!problem.empty())
+            return u"the X display " + QString::fromStdString(display).toStdU16String() + u" does not answer (" +
+                   QString::fromStdString(problem).toStdU16String() + u")";
     }
     if (plugin == QLatin1String("wayland") && !WaylandCompositorAnswers())
         return u"no Wayland compositor answers at WAYLAND_DISPLAY";

@@ -1,10 +1,13 @@
 #include "host/DisplayCheck.h"
 
+#include "platform/ui/X11Handshake.h"
+
 #include <QLibraryInfo>
 #include <QString>
 #include <QStringList>
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +27,8 @@ namespace {
 // A remote X server that does not answer within this time is taken as none.
 constexpr int kTcpConnectMilliseconds = 2000;
 constexpr int kX11TcpPortBase = 6000;
+// How long an X server may take to accept this client once its socket has.
+constexpr std::chrono::seconds kX11AnswerTime{5};
 
 std::string Variable(const char* name)
 {
@@ -140,14 +145,15 @@ std::string X11Problem(const DisplayEnvironment& environment)
         return "DISPLAY=" + display + " is not an X display name";
     if (address->host.empty()) {
         const std::string path = environment.x11SocketDirectory + "/X" + std::to_string(address->number);
-        if (LocalSocketAccepts(path, true) || LocalSocketAccepts(path, false))
-            return {};
-        return "DISPLAY=" + display + ": no X server answers at " + path;
+        if (!LocalSocketAccepts(path, true) && !LocalSocketAccepts(path, false))
+            return "DISPLAY=" + display + ": no X server answers at " + path;
+    } else {
+        const int port = kX11TcpPortBase + address->number;
+        if (!TcpPortAccepts(address->host, port))
+            return "DISPLAY=" + display + ": no X server answers at " + address->host + " port " + std::to_string(port);
     }
-    const int port = kX11TcpPortBase + address->number;
-    if (TcpPortAccepts(address->host, port))
-        return {};
-    return "DISPLAY=" + display + ": no X server answers at " + address->host + " port " + std::to_string(port);
+    const std::string refusal = environment.x11Handshake ? environment.x11Handshake(display) : std::string();
+    return refusal.empty() ? refusal : "DISPLAY=" + display + ": " + refusal;
 }
 
 // Empty when the Wayland compositor's socket accepts a connection.
@@ -225,6 +231,9 @@ DisplayEnvironment DisplayEnvironment::OfThisProcess()
     for (const QString& directory : Split(Variable("QT_PLUGIN_PATH"), ':'))
         environment.pluginDirectories.push_back(directory.toStdString() + "/platforms");
     environment.pluginDirectories.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
+    environment.x11Handshake = [](const std::string& display) {
+        return ui::X11HandshakeProblem(display, kX11AnswerTime);
+    };
     return environment;
 }
 

@@ -5,11 +5,13 @@
 // A platform is usable when its plugin is installed and, for the window
 // systems, the display answers: X11 (xcb) when a connection to DISPLAY's
 // server is accepted (the socket /tmp/.X11-unix/X<n>, its abstract twin, or
-// TCP port 6000 + n of a remote host), Wayland when WAYLAND_DISPLAY's socket
+// TCP port 6000 + n of a remote host) and the server then accepts the client
+// (authorisation), Wayland when WAYLAND_DISPLAY's socket
 // accepts one. offscreen, minimal and any other platform need only their
 // plugin.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +26,12 @@ struct DisplayEnvironment {
     std::string x11SocketDirectory = "/tmp/.X11-unix";
     // Where platform plugins (libq<name>.so) are looked for.
     std::vector<std::string> pluginDirectories;
+    // Once DISPLAY's socket accepts: whether the X server also accepts this
+    // client (empty) or why not. Unset: the socket answering is enough.
+    std::function<std::string(const std::string& display)> x11Handshake;
 
-    // This process's environment and Qt's plugin directories.
+    // This process's environment and Qt's plugin directories, with the real
+    // X11 handshake.
     static DisplayEnvironment OfThisProcess();
 };
 

@@ -7,13 +7,13 @@
 #include "dialogs/VSelectRangeDialog.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OwnedBstr.h"
+#include "platform/ui/X11Handshake.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <xcb/xcb.h>
-
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -140,9 +140,8 @@ TEST(ChooseGuiPlatform, TakesAnAnsweringXDisplay)
 {
     ScopedEnvironment environment(
         {{"QT_QPA_PLATFORM", nullptr}, {"XDG_SESSION_TYPE", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool xAnswers = std::getenv("DISPLAY") != nullptr && xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
+    const char* display = std::getenv("DISPLAY");
+    const bool xAnswers = display != nullptr && ui::X11HandshakeProblem(display, std::chrono::seconds(5)).empty();
     const PlatformChoice choice = ChooseGuiPlatform();
     if (xAnswers) {
         ASSERT_TRUE(choice.platform);

@@ -189,6 +189,40 @@ TEST(DisplayCheck, FindsThePlatformThatAnswers)
     }
 }
 
+// A socket that accepts is not yet a server that takes this client: one
+// that refuses it (no authorisation) must not reach Qt, which would abort.
+TEST(DisplayCheck, AnXServerThatRefusesTheClientIsNoDisplay)
+{
+    Servers servers;
+    const std::string plugins = servers.pluginDirectory + "/refusing";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(plugins)));
+    QFile(QString::fromStdString(plugins + "/libqxcb.so")).open(QIODevice::WriteOnly);
+    DisplayEnvironment environment;
+    environment.x11Display = ":5";
+    environment.x11SocketDirectory = servers.x11Directory;
+    environment.pluginDirectories = {plugins};
+    std::vector<std::string> asked;
+    environment.x11Handshake = [&](const std::string& display) {
+        asked.push_back(display);
+        return std::string("the X server refused the connection");
+    };
+    const DisplayChoice refused = ChooseDisplay(environment);
+    EXPECT_FALSE(refused.usable);
+    EXPECT_EQ(refused.problem.find("DISPLAY=:5: the X server refused the connection"), 0u) << refused.problem;
+    EXPECT_EQ(asked, std::vector<std::string>{":5"});
+
+    environment.x11Handshake = [](const std::string&) { return std::string(); };
+    EXPECT_TRUE(ChooseDisplay(environment).usable);
+    // A socket nobody listens on is refused before any handshake.
+    environment.x11Display = ":6";
+    environment.x11Handshake = [&](const std::string& display) {
+        asked.push_back(display);
+        return std::string();
+    };
+    EXPECT_FALSE(ChooseDisplay(environment).usable);
+    EXPECT_EQ(asked.size(), 1u);
+}
+
 TEST(DisplayCheck, WaylandByNameNeedsTheRuntimeDirectory)
 {
     QTemporaryDir plugins;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -393,8 +395,12 @@ TEST_F(QuarrinCommand, AScreenshotOnARealXServer)
                         QStringLiteral("XDG_SESSION_TYPE")};
     const QJsonObject untouched = ParseOutput(Quarrin({QStringLiteral("--no-dialog"), kExample}));
     const QString picture = QString::fromStdString(registry.Directory()) + QStringLiteral("/x11.png");
-    const Outcome run = Run(xvfb, {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
-                                   QStringLiteral(QUARRIN_PROGRAM), QStringLiteral("--screenshot"), picture, kExample});
+    // -a takes the first free display from -n on; starting from a number of
+    // this process's keeps clear of a server another run is still ending.
+    const QString firstDisplay = QString::number(200 + ::getpid() % 700);
+    const Outcome run = Run(xvfb, {QStringLiteral("-a"), QStringLiteral("-n"), firstDisplay, QStringLiteral("-s"),
+                                   QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral(QUARRIN_PROGRAM),
+                                   QStringLiteral("--screenshot"), picture, kExample});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     ExpectCancelledReport(run, untouched, "X11");
     ExpectPicture(picture, "X11");
