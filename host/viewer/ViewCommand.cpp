@@ -1,8 +1,8 @@
 #include "host/viewer/ViewCommand.h"
 
+#include "host/DialogScreenshots.h"
 #include "host/DisplayCheck.h"
 #include "host/HostErrors.h"
-#include "host/viewer/ModalDialogCapture.h"
 #include "host/viewer/ViewReport.h"
 #include "host/viewer/ViewSession.h"
 #include "host/viewer/ViewerWindow.h"
@@ -161,11 +161,12 @@ bool RunDialog(host::ControlAccess& control, const std::optional<QString>& scree
 {
     if (!screenshot)
         return control.Show();
-    ModalDialogCapture capture(*screenshot);
+    host::ScreenshotFiles files;
+    files.selection = *screenshot;
+    host::DialogScreenshots screenshots(files);
+    screenshots.Start();
     const bool accepted = control.Show();
-    if (!capture.Written())
-        throw host::ComponentError(capture.Problem().isEmpty() ? "the dialog did not open for the screenshot"
-                                                               : capture.Problem().toStdString());
+    screenshots.Finish();
     return accepted;
 }
 
