@@ -9,7 +9,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-psql sqlite3 libsqlite3-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   fontconfig fonts-dejavu-core
-  clang-format git
+  clang-format git python3
   libxcb1-dev
 )
 

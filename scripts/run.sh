@@ -3,9 +3,10 @@
 # quarrin program, libmovrel with its runtime libraries and language modules,
 # the sample database; no tests, no benchmarks), then:
 #   scripts/run.sh               opens the report viewer over the sample database
-#                                of orders; without a display prints what
-#                                quarrin view --json --no-dialog gives for
-#                                examples/orders-view.json
+#                                of orders; without a display prints a plain
+#                                summary of what quarrin view --json --no-dialog
+#                                gives for examples/orders-view.json (the whole
+#                                answer goes to build/release/orders-view-answer.json)
 #   scripts/run.sh ARGUMENTS...  quarrin ARGUMENTS... (for example view --help,
 #                                or --no-dialog examples/orders.json)
 # The component is registered in build/release/registry.json unless
@@ -16,7 +17,10 @@ cd "$(dirname "$0")/.."
 # Only the result goes to standard output.
 scripts/install-deps.sh >&2
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target quarrin movrel_language_modules >&2
+# Ninja's "no work to do" says nothing a user needs; errors and warnings still show.
+# (pipefail keeps a failing build's status.)
+cmake --build build/release -j "$(nproc)" --target quarrin movrel_language_modules -- --quiet 2>&1 |
+  { grep -v '^ninja: no work to do\.$' || true; } >&2
 
 if [ -z "${MOVREL_REGISTRY+set}" ]; then
   export MOVREL_REGISTRY=$PWD/build/release/registry.json
@@ -32,18 +36,23 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   [ "$status" -eq 3 ] || exit "$status"
 fi
 
-echo "No display to open the viewer's window on: printing its answer for examples/orders-view.json instead." >&2
-report=$("$quarrin" view --json --no-dialog --scenario examples/orders-view.json)
-printf '%s\n' "$report"
-member() { printf '%s\n' "$report" | sed -n "s/^  \"$1\": \(.*\),\$/\1/p"; }
-cat <<SUMMARY
-
-Selection text: $(member formula)
-SQL WHERE:      $(member where)
-Parameters:     $(member parameters)
-Matches:        $(member matches) of $(member total) orders
-
-On a machine with a display, scripts/run.sh opens the viewer's window over the
-sample database (Ctrl+R: Select Records...); scripts/run.sh view DATABASE [TABLE]
-opens another SQLite file or a postgresql:// URL.
+echo "No display to open the viewer's window on: the viewer's answer for examples/orders-view.json follows." >&2
+answer=build/release/orders-view-answer.json
+"$quarrin" view --json --no-dialog --scenario examples/orders-view.json >"$answer"
+python3 - "$answer" <<'SUMMARY'
+import json, sys
+report = json.load(open(sys.argv[1], encoding="utf-8"))
+plain = lambda value: value if isinstance(value, str) else json.dumps(value, ensure_ascii=False)
+print("Selection text:", report["formula"])
+print("SQL WHERE:     ", report["where"])
+print("Parameters:    ", ", ".join(plain(p) for p in report["parameters"]) or "(none)")
+print("Matches:       ", report["matches"], "of", report["total"], "orders")
+print()
+print("The whole answer (columns, browse values, the matching rows) is in", sys.argv[1] + ";")
+print("quarrin view --json prints it: build/release/host/quarrin view --json --no-dialog \\")
+print("  --scenario examples/orders-view.json")
+print()
+print("On a machine with a display, scripts/run.sh opens the viewer's window over the")
+print("sample database (Ctrl+R: Select Records...); scripts/run.sh view DATABASE [TABLE]")
+print("opens another SQLite file or a postgresql:// URL.")
 SUMMARY

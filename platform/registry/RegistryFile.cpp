@@ -260,6 +260,17 @@ private:
     int m_fd = -1;
 };
 
+// The document's messages begin "registry file"; only the file knows which one, and a user
+// with several builds or a MOVREL_REGISTRY needs the path to find the broken file.
+std::optional<RegistryDocument> ParseFile(const std::string& path, const std::string& bytes, std::string* error)
+{
+    std::optional<RegistryDocument> document = RegistryDocument::Parse(bytes, error);
+    static const std::string kSubject = "registry file";
+    if (!document && error && error->compare(0, kSubject.size(), kSubject) == 0)
+        error->insert(kSubject.size(), " " + path);
+    return document;
+}
+
 }  // namespace
 
 RegistryFile::RegistryFile(std::string path) : m_path(std::move(path)) {}
@@ -279,7 +290,7 @@ std::optional<RegistryDocument> RegistryFile::Read(std::string* error, Trust tru
     bool exists = false;
     if (!ReadFileBytes(m_path, trust, &bytes, &exists, error))
         return std::nullopt;
-    return RegistryDocument::Parse(bytes, error);
+    return ParseFile(m_path, bytes, error);
 }
 
 bool RegistryFile::Update(const Edit& edit, std::string* error) const
@@ -298,7 +309,7 @@ bool RegistryFile::Update(const Edit& edit, std::string* error) const
     bool exists = false;
     if (!ReadFileBytes(m_path, Trust::Any, &oldBytes, &exists, error))
         return false;
-    std::optional<RegistryDocument> document = RegistryDocument::Parse(oldBytes, error);
+    std::optional<RegistryDocument> document = ParseFile(m_path, oldBytes, error);
     if (!document)
         return false;
     if (document->IsFromNewerFormat()) {

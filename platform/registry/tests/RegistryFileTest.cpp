@@ -133,12 +133,14 @@ TEST(RegistryFile, AMalformedFileIsReportedAndLeftAlone)
     const std::string broken = "{\"classes\": {\"oops\"";
     registry.Write(broken);
 
+    // The message names the file: with several builds and registries, which one is broken?
+    const std::string named = "registry file " + registry.File().Path() + " is not valid JSON";
     std::string error;
     EXPECT_FALSE(registry.File().Read(&error));
-    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(named, 0), 0u) << error;
     error.clear();
     EXPECT_FALSE(registry.File().Update(AddClass(kClassA), &error));
-    EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
+    EXPECT_EQ(error.rfind(named, 0), 0u) << error;
     EXPECT_EQ(registry.Contents(), broken);
 }
 
