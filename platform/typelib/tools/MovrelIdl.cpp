@@ -1,18 +1,69 @@
-// movrel-idl: prints a type library description as IDL, by default the
-// component's own, MOVRELLib 12.0.
+// movrel-idl: prints a type library as IDL, by default the component's own,
+// MOVRELLib 12.0, as a live control hands it out through its type
+// information; or the description in a file, through the same type
+// information objects.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 
+#include "automation/ControlFactory.h"
+#include "automation/MovrelInterfaces.h"
+#include "platform/com/ComPtr.h"
 #include "platform/typelib/IdlWriter.h"
-#include "platform/typelib/MovrelTypeLibrary.h"
+#include "platform/typelib/TypeInfoReader.h"
+#include "platform/typelib/TypeLibraryObject.h"
 #include "platform/typelib/TypeLibraryParser.h"
 
 namespace {
+
+using movrel::com::ComPtr;
+
+void Check(HRESULT hr, const char* what)
+{
+    if (FAILED(hr))
+        throw std::runtime_error(std::string(what) + " failed");
+}
+
+// The library that a live control and the field and range objects it makes
+// hand out through IDispatch::GetTypeInfo; all three must lie in it.
+ComPtr<ITypeLib> LiveControlTypeLibrary()
+{
+    ComPtr<IDualVQuarrin> control;
+    Check(CreateVQuarrinControl(nullptr, IID_IDualVQuarrin, control.PutVoid()), "creating a control");
+    Check(control->AddField(), "AddField");
+    ComPtr<IDualIDBFieldDef> field;
+    Check(control->GetField(0, field.Put()), "GetField");
+    Check(control->AddRange(), "AddRange");
+    ComPtr<IDualIDBFieldRange> range;
+    Check(control->GetRange(0, range.Put()), "GetRange");
+
+    ComPtr<ITypeLib> library;
+    GUID libraryId{};
+    for (IDispatch* object : {static_cast<IDispatch*>(control.Get()), static_cast<IDispatch*>(field.Get()),
+                              static_cast<IDispatch*>(range.Get())}) {
+        ComPtr<ITypeInfo> info;
+        Check(object->GetTypeInfo(0, 0, info.Put()), "GetTypeInfo");
+        ComPtr<ITypeLib> containing;
+        Check(info->GetContainingTypeLib(containing.Put(), nullptr), "GetContainingTypeLib");
+        TLIBATTR* attributes = nullptr;
+        Check(containing->GetLibAttr(&attributes), "GetLibAttr");
+        const GUID id = attributes->guid;
+        containing->ReleaseTLibAttr(attributes);
+        if (!library) {
+            library = containing;
+            libraryId = id;
+        } else if (id != libraryId) {
+            throw std::runtime_error("the objects' type information lies in different libraries");
+        }
+    }
+    return library;
+}
 
 constexpr const char* kUsage =
     "usage: movrel-idl [-o FILE] [DESCRIPTION]\n"
@@ -51,27 +102,37 @@ int main(int argc, char** argv)
         }
     }
 
-    std::string text;
-    if (inputPath.empty()) {
-        text = std::string(movrel::typelib::MovrelTypeLibraryText());
-    } else {
-        std::ifstream in(inputPath, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        if (!in) {
-            std::cerr << "movrel-idl: cannot read " << inputPath << ": " << std::strerror(errno) << "\n";
-            return 1;
+    ComPtr<ITypeLib> library;
+    try {
+        if (inputPath.empty()) {
+            library = LiveControlTypeLibrary();
+        } else {
+            std::ifstream in(inputPath, std::ios::binary);
+            std::ostringstream content;
+            content << in.rdbuf();
+            if (!in) {
+                std::cerr << "movrel-idl: cannot read " << inputPath << ": " << std::strerror(errno) << "\n";
+                return 1;
+            }
+            movrel::typelib::ParseResult parsed = movrel::typelib::ParseTypeLibrary(content.str());
+            if (!parsed.library) {
+                std::cerr << "movrel-idl: " << inputPath << ": " << parsed.error << "\n";
+                return 2;
+            }
+            library = movrel::typelib::MakeTypeLibraryObject(
+                std::make_shared<const movrel::typelib::TypeLibrary>(std::move(*parsed.library)));
         }
-        text = content.str();
+    } catch (const std::exception& failure) {
+        std::cerr << "movrel-idl: reading the type information: " << failure.what() << "\n";
+        return 1;
     }
-    const movrel::typelib::ParseResult parsed = movrel::typelib::ParseTypeLibrary(text);
-    if (!parsed.library) {
-        std::cerr << "movrel-idl: " << (inputPath.empty() ? "built-in description" : inputPath) << ": " << parsed.error
-                  << "\n";
-        return 2;
+    std::string printed;
+    try {
+        printed = movrel::typelib::WriteIdl(movrel::typelib::ReadTypeLibrary(*library.Get()));
+    } catch (const std::exception& failure) {
+        std::cerr << "movrel-idl: reading the type information: " << failure.what() << "\n";
+        return 1;
     }
-
-    const std::string printed = movrel::typelib::WriteIdl(*parsed.library);
     if (outputPath.empty()) {
         std::cout << printed;
         std::cout.flush();
