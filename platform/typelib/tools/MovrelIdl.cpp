@@ -65,14 +65,15 @@ ComPtr<ITypeLib> LiveControlTypeLibrary()
     return library;
 }
 
-constexpr const char* kUsage =
-    "usage: movrel-idl [-o FILE] [DESCRIPTION]\n"
-    "Prints the type library as IDL: the built-in MOVRELLib 12.0, or the\n"
-    "description in the file DESCRIPTION (the text format of\n"
-    "resources/typelib/MOVRELLib.typelib), for instance to check an edited one.\n"
-    "  -o FILE     write to FILE instead of standard output\n"
-    "  -h, --help  show this text\n"
-    "Exit status: 0 done, 1 a file could not be read or written, 2 bad usage or description.\n";
+constexpr const char* kUsage = "usage: movrel-idl [-o FILE] [DESCRIPTION]\n"
+                               "Prints the type library as IDL: the built-in MOVRELLib 12.0, read from the\n"
+                               "type information a live control hands out, or the description in the file\n"
+                               "DESCRIPTION (the text format of resources/typelib/MOVRELLib.typelib), for\n"
+                               "instance to check an edited one.\n"
+                               "  -o FILE     write to FILE instead of standard output\n"
+                               "  -h, --help  show this text\n"
+                               "Exit status: 0 done, 1 a file or the type information could not be read or\n"
+                               "a file not written, 2 bad usage or description.\n";
 
 int UsageError(const std::string& message)
 {
