@@ -1,74 +1,17 @@
-#include "platform/typelib/TypeLibraryObject.h"
+#include "platform/typelib/TypeInfoObject.h"
 
-#include <atomic>
 #include <memory>
-#include <new>
-#include <optional>
 #include <stdexcept>
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "platform/com/OwnedBstr.h"
-#include "platform/typelib/DispatchInterface.h"
 #include "platform/typelib/TypeDescriptions.h"
+#include "platform/typelib/TypeLibraryObject.h"
 
 namespace movrel::typelib {
 namespace {
 
-std::atomic<long> g_liveObjects{0};
-
-class LiveMark {
-public:
-    LiveMark() { g_liveObjects.fetch_add(1, std::memory_order_relaxed); }
-    ~LiveMark() { g_liveObjects.fetch_sub(1, std::memory_order_relaxed); }
-    LiveMark(const LiveMark&) = delete;
-    LiveMark& operator=(const LiveMark&) = delete;
-};
-
-// Handles of the standard library's types carry this bit; the rest are
-// positions in the library of the type that refers to them.
-constexpr HREFTYPE kStandardLibraryReference = 0x80000000u;
 constexpr MEMBERID kFirstConstantId = 0x40000000;
-
-// COM methods must not throw: what escapes the body becomes an HRESULT.
-template <class Body>
-HRESULT Guarded(Body body) noexcept
-{
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (...) {
-        return E_UNEXPECTED;
-    }
-}
-
-// The standard interfaces that the library's interfaces derive from.
-std::shared_ptr<const TypeLibrary> StandardLibrary()
-{
-    static const TypeLibrary library = [] {
-        TypeLibrary made;
-        made.library.name = "stdole";
-        made.library.uuid = GUID{0x00020430, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
-        made.library.majorVersion = 2;
-        Entry unknown;
-        unknown.name = "IUnknown";
-        unknown.uuid = IID_IUnknown;
-        Entry dispatch;
-        dispatch.name = "IDispatch";
-        dispatch.uuid = IID_IDispatch;
-        dispatch.base = "IUnknown";
-        made.entries = {unknown, dispatch};
-        return made;
-    }();
-    return std::shared_ptr<const TypeLibrary>(std::shared_ptr<const TypeLibrary>(), &library);
-}
-
-bool IsStandardInterface(const std::string& name)
-{
-    return name == "IUnknown" || name == "IDispatch";
-}
 
 // The vtable slots of the interface `name` and its bases.
 std::size_t VtableSlots(const TypeLibrary& library, const std::string& name)
@@ -81,57 +24,6 @@ std::size_t VtableSlots(const TypeLibrary& library, const std::string& name)
     if (entry == nullptr || entry->kind != EntryKind::Interface)
         return 0;
     return VtableSlots(library, entry->base) + entry->members.size();
-}
-
-struct FlagBit {
-    const char* flag;
-    WORD bit;
-};
-
-constexpr FlagBit kTypeFlags[] = {
-    {"dual", TYPEFLAG_FDUAL},
-    {"oleautomation", TYPEFLAG_FOLEAUTOMATION},
-    {"hidden", TYPEFLAG_FHIDDEN},
-    {"nonextensible", TYPEFLAG_FNONEXTENSIBLE},
-    {"restricted", TYPEFLAG_FRESTRICTED},
-    {"control", TYPEFLAG_FCONTROL},
-    {"appobject", TYPEFLAG_FAPPOBJECT},
-    {"licensed", TYPEFLAG_FLICENSED},
-};
-
-constexpr FlagBit kLibraryFlags[] = {
-    {"control", LIBFLAG_FCONTROL},
-    {"hidden", LIBFLAG_FHIDDEN},
-    {"restricted", LIBFLAG_FRESTRICTED},
-};
-
-template <std::size_t N>
-WORD FlagBits(const std::vector<std::string>& flags, const FlagBit (&table)[N])
-{
-    WORD bits = 0;
-    for (const FlagBit& entry : table) {
-        for (const std::string& flag : flags) {
-            if (flag == entry.flag)
-                bits |= entry.bit;
-        }
-    }
-    return bits;
-}
-
-// Sets each output that is not null; on failure every output is null.
-HRESULT StoreStrings(BSTR* first, std::u16string_view firstText, BSTR* second, std::u16string_view secondText)
-{
-    if (first != nullptr)
-        *first = nullptr;
-    if (second != nullptr)
-        *second = nullptr;
-    com::OwnedBstr a = first != nullptr ? com::OwnedBstr::Copy(firstText) : com::OwnedBstr();
-    com::OwnedBstr b = second != nullptr ? com::OwnedBstr::Copy(secondText) : com::OwnedBstr();
-    if (first != nullptr)
-        *first = a.Detach();
-    if (second != nullptr)
-        *second = b.Detach();
-    return S_OK;
 }
 
 // What GetFuncDesc hands out, in one standard-layout block whose first
@@ -147,93 +39,6 @@ struct VarDescBlock {
     VARIANT value;
     TYPEDESC* nodes;
 };
-
-class LibraryObject final : public ITypeLib {
-public:
-    explicit LibraryObject(std::shared_ptr<const TypeLibrary> library) : library_(std::move(library)) {}
-
-    const TypeLibrary& Library() const { return *library_; }
-
-    // The handle by which a type of this library refers to `name`: one of
-    // its own entries, or a standard interface.
-    HREFTYPE ReferenceTo(const std::string& name) const
-    {
-        if (const Entry* own = library_->Find(name))
-            return static_cast<HREFTYPE>(own - library_->entries.data());
-        if (library_.get() != StandardLibrary().get() && IsStandardInterface(name)) {
-            const std::shared_ptr<const TypeLibrary> standard = StandardLibrary();
-            return kStandardLibraryReference | static_cast<HREFTYPE>(standard->Find(name) - standard->entries.data());
-        }
-        throw std::logic_error("unresolved type " + name + " in a checked type library");
-    }
-
-    // The type a handle of ReferenceTo names, or null.
-    com::ComPtr<ITypeInfo> Resolve(HREFTYPE reference);
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITypeLib) {
-            *object = static_cast<ITypeLib*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-    UINT GetTypeInfoCount() override { return static_cast<UINT>(library_->entries.size()); }
-    HRESULT GetTypeInfo(UINT index, ITypeInfo** typeInfo) override;
-    HRESULT GetTypeInfoType(UINT index, TYPEKIND* kind) override;
-    HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** typeInfo) override;
-    HRESULT GetLibAttr(TLIBATTR** attributes) override;
-    HRESULT GetTypeComp(ITypeComp** binder) override
-    {
-        if (binder != nullptr)
-            *binder = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetDocumentation(INT index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) override;
-    HRESULT IsName(LPOLESTR name, ULONG hash, BOOL* found) override;
-    HRESULT FindName(LPOLESTR, ULONG, ITypeInfo**, MEMBERID*, USHORT* found) override
-    {
-        if (found != nullptr)
-            *found = 0;
-        return E_NOTIMPL;
-    }
-    void ReleaseTLibAttr(TLIBATTR* attributes) override { delete attributes; }
-
-private:
-    ~LibraryObject() = default;
-
-    LiveMark mark_;
-    std::shared_ptr<const TypeLibrary> library_;
-    std::atomic<ULONG> references_{1};
-};
-
-TYPEKIND KindOf(EntryKind kind)
-{
-    switch (kind) {
-    case EntryKind::Interface:
-        return TKIND_INTERFACE;
-    case EntryKind::DispatchInterface:
-        return TKIND_DISPATCH;
-    case EntryKind::Enumeration:
-        return TKIND_ENUM;
-    case EntryKind::Class:
-        return TKIND_COCLASS;
-    }
-    return TKIND_ENUM;
-}
 
 INVOKEKIND InvokeKindOf(MemberKind kind)
 {
@@ -255,131 +60,7 @@ USHORT ParameterFlags(const Parameter& p)
                                (p.retval ? PARAMFLAG_FRETVAL : 0) | (p.optional ? PARAMFLAG_FOPT : 0));
 }
 
-class TypeInfoObject final : public ITypeInfo, public ITypeInfoFunctionNames {
-public:
-    TypeInfoObject(com::ComPtr<LibraryObject> library, std::size_t index)
-        : library_(std::move(library)), index_(index), entry_(library_->Library().entries.at(index))
-    {
-        Describe();
-    }
-
-    HRESULT QueryInterface(REFIID iid, void** object) override
-    {
-        if (object == nullptr)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ITypeInfo) {
-            *object = static_cast<ITypeInfo*>(this);
-        } else if (iid == IID_ITypeInfoFunctionNames) {
-            *object = static_cast<ITypeInfoFunctionNames*>(this);
-        } else {
-            *object = nullptr;
-            return E_NOINTERFACE;
-        }
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
-
-    HRESULT GetTypeAttr(TYPEATTR** attributes) override;
-    HRESULT GetTypeComp(ITypeComp** binder) override
-    {
-        if (binder != nullptr)
-            *binder = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetFuncDesc(UINT index, FUNCDESC** description) override;
-    HRESULT GetVarDesc(UINT index, VARDESC** description) override;
-    HRESULT GetNames(MEMBERID member, BSTR* names, UINT maxNames, UINT* count) override;
-    HRESULT GetRefTypeOfImplType(UINT index, HREFTYPE* type) override;
-    HRESULT GetImplTypeFlags(UINT index, INT* flags) override;
-    HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, MEMBERID* ids) override;
-    HRESULT Invoke(void* instance, MEMBERID member, WORD flags, DISPPARAMS* params, VARIANT* result,
-                   EXCEPINFO* exception, UINT* argumentError) override;
-    HRESULT GetDocumentation(MEMBERID member, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) override;
-    HRESULT GetDllEntry(MEMBERID, INVOKEKIND, BSTR* dllName, BSTR* name, WORD* ordinal) override
-    {
-        // Only module types have entry points, and a library here has none.
-        if (dllName != nullptr)
-            *dllName = nullptr;
-        if (name != nullptr)
-            *name = nullptr;
-        if (ordinal != nullptr)
-            *ordinal = 0;
-        return TYPE_E_BADMODULEKIND;
-    }
-    HRESULT GetRefTypeInfo(HREFTYPE type, ITypeInfo** typeInfo) override;
-    HRESULT AddressOfMember(MEMBERID, INVOKEKIND, void** address) override
-    {
-        if (address != nullptr)
-            *address = nullptr;
-        return TYPE_E_BADMODULEKIND;
-    }
-    HRESULT CreateInstance(IUnknown*, REFIID, void** object) override
-    {
-        // Objects are made through activation, which knows the modules.
-        if (object != nullptr)
-            *object = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetMops(MEMBERID, BSTR* mops) override
-    {
-        if (mops != nullptr)
-            *mops = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT GetContainingTypeLib(ITypeLib** library, UINT* index) override;
-    void ReleaseTypeAttr(TYPEATTR* attributes) override { delete attributes; }
-    void ReleaseFuncDesc(FUNCDESC* description) override;
-    void ReleaseVarDesc(VARDESC* description) override;
-
-    HRESULT GetFuncNames(UINT index, BSTR* names, UINT maxNames, UINT* count) override;
-
-private:
-    struct Function {
-        const Member* member;
-        INVOKEKIND invoke;
-        FUNCKIND kind;
-        SHORT vtableOffset;
-    };
-    struct Variable {
-        MEMBERID id;
-        const std::string* name;
-        const Member* property;  // null for a constant
-        LONG value;
-    };
-    struct Implemented {
-        std::string name;
-        INT flags;
-    };
-
-    ~TypeInfoObject() = default;
-
-    void Describe();
-    const Function* FunctionNamed(MEMBERID member) const;
-    const Variable* VariableNamed(MEMBERID member) const;
-    HRESULT StoreNames(const Member& member, std::size_t parameters, BSTR* names, UINT maxNames, UINT* count) const;
-    std::function<HREFTYPE(const std::string&)> References() const
-    {
-        return [this](const std::string& name) { return library_->ReferenceTo(name); };
-    }
-
-    LiveMark mark_;
-    com::ComPtr<LibraryObject> library_;
-    std::size_t index_;
-    const Entry& entry_;
-    std::vector<Function> functions_;
-    std::vector<Variable> variables_;
-    std::vector<Implemented> implemented_;
-    std::optional<DispatchInterface> dispatch_;  // for the interfaces that IDispatch can call
-    std::atomic<ULONG> references_{1};
-};
+}  // namespace
 
 void TypeInfoObject::Describe()
 {
@@ -738,133 +419,6 @@ com::ComPtr<ITypeInfo> MakeTypeInfo(com::ComPtr<LibraryObject> library, std::siz
     return com::ComPtr<ITypeInfo>::Adopt(new TypeInfoObject(std::move(library), index));
 }
 
-com::ComPtr<ITypeInfo> LibraryObject::Resolve(HREFTYPE reference)
-{
-    if ((reference & kStandardLibraryReference) != 0 && library_.get() != StandardLibrary().get()) {
-        auto standard = com::ComPtr<LibraryObject>::Adopt(new LibraryObject(StandardLibrary()));
-        return standard->Resolve(reference & ~kStandardLibraryReference);
-    }
-    if (reference >= library_->entries.size())
-        return nullptr;
-    return MakeTypeInfo(com::ComPtr<LibraryObject>(this), reference);
-}
-
-HRESULT LibraryObject::GetTypeInfo(UINT index, ITypeInfo** typeInfo)
-{
-    if (typeInfo == nullptr)
-        return E_INVALIDARG;
-    *typeInfo = nullptr;
-    if (index >= library_->entries.size())
-        return TYPE_E_ELEMENTNOTFOUND;
-    return Guarded([&] {
-        *typeInfo = MakeTypeInfo(com::ComPtr<LibraryObject>(this), index).Detach();
-        return S_OK;
-    });
-}
-
-HRESULT LibraryObject::GetTypeInfoType(UINT index, TYPEKIND* kind)
-{
-    if (kind == nullptr)
-        return E_INVALIDARG;
-    if (index >= library_->entries.size())
-        return TYPE_E_ELEMENTNOTFOUND;
-    *kind = KindOf(library_->entries[index].kind);
-    return S_OK;
-}
-
-HRESULT LibraryObject::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** typeInfo)
-{
-    if (typeInfo == nullptr)
-        return E_INVALIDARG;
-    *typeInfo = nullptr;
-    for (std::size_t i = 0; i < library_->entries.size(); ++i) {
-        if (library_->entries[i].uuid == guid)
-            return GetTypeInfo(static_cast<UINT>(i), typeInfo);
-    }
-    return TYPE_E_ELEMENTNOTFOUND;
-}
-
-HRESULT LibraryObject::GetLibAttr(TLIBATTR** attributes)
-{
-    if (attributes == nullptr)
-        return E_INVALIDARG;
-    *attributes = nullptr;
-    return Guarded([&] {
-        const LibraryAttributes& lib = library_->library;
-        auto made = std::make_unique<TLIBATTR>();
-        made->guid = lib.uuid;
-        made->lcid = lib.lcid;
-        made->syskind = sizeof(void*) == 8 ? SYS_WIN64 : SYS_WIN32;
-        made->wMajorVerNum = static_cast<WORD>(lib.majorVersion);
-        made->wMinorVerNum = static_cast<WORD>(lib.minorVersion);
-        made->wLibFlags = FlagBits(lib.flags, kLibraryFlags);
-        *attributes = made.release();
-        return S_OK;
-    });
-}
-
-HRESULT LibraryObject::GetDocumentation(INT index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile)
-{
-    if (helpContext != nullptr)
-        *helpContext = 0;
-    if (helpFile != nullptr)
-        *helpFile = nullptr;
-    if (index < -1 || index >= static_cast<INT>(library_->entries.size())) {
-        if (name != nullptr)
-            *name = nullptr;
-        if (docString != nullptr)
-            *docString = nullptr;
-        return TYPE_E_ELEMENTNOTFOUND;
-    }
-    return Guarded([&] {
-        if (index == -1) {
-            return StoreStrings(name, WidenUtf8(library_->library.name), docString,
-                                WidenUtf8(library_->library.helpString));
-        }
-        const Entry& entry = library_->entries[static_cast<std::size_t>(index)];
-        return StoreStrings(name, WidenUtf8(entry.name), docString, WidenUtf8(entry.helpString));
-    });
-}
-
-HRESULT LibraryObject::IsName(LPOLESTR name, ULONG, BOOL* found)
-{
-    if (name == nullptr || found == nullptr)
-        return E_INVALIDARG;
-    *found = 0;
-    return Guarded([&] {
-        const std::u16string_view wanted(name);
-        // A match gives the caller the name as the library spells it.
-        auto matches = [&](const std::string& candidate) {
-            const std::u16string spelled = WidenUtf8(candidate);
-            if (!EqualIgnoringAsciiCase(spelled, wanted))
-                return false;
-            spelled.copy(name, spelled.size());
-            *found = 1;
-            return true;
-        };
-        for (const Entry& entry : library_->entries) {
-            if (matches(entry.name))
-                return S_OK;
-            for (const Member& m : entry.members) {
-                if (matches(m.name))
-                    return S_OK;
-            }
-            for (const EnumMember& m : entry.enumMembers) {
-                if (matches(m.name))
-                    return S_OK;
-            }
-        }
-        return S_OK;
-    });
-}
-
-}  // namespace
-
-com::ComPtr<ITypeLib> MakeTypeLibraryObject(std::shared_ptr<const TypeLibrary> library)
-{
-    return com::ComPtr<ITypeLib>::Adopt(new LibraryObject(std::move(library)));
-}
-
 com::ComPtr<ITypeInfo> MakeTypeInfoObject(std::shared_ptr<const TypeLibrary> library, std::string_view name)
 {
     const Entry* entry = library->Find(name);
@@ -872,11 +426,6 @@ com::ComPtr<ITypeInfo> MakeTypeInfoObject(std::shared_ptr<const TypeLibrary> lib
         return nullptr;
     const std::size_t index = static_cast<std::size_t>(entry - library->entries.data());
     return MakeTypeInfo(com::ComPtr<LibraryObject>::Adopt(new LibraryObject(std::move(library))), index);
-}
-
-long LiveTypeInformationObjectCount()
-{
-    return g_liveObjects.load(std::memory_order_relaxed);
 }
 
 }  // namespace movrel::typelib
