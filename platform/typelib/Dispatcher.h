@@ -42,8 +42,9 @@
 //   table's.
 // - GetTypeInfoCount gives 1 and GetTypeInfo(0) the type information of
 //   the interface (TypeLibraryObject.h); any other index is
-//   DISP_E_BADINDEX. The library must outlive the table, as the compiled-in
-//   one does.
+//   DISP_E_BADINDEX. The type information refers to the library without
+//   owning it, so the library must outlive whatever a host still holds, as
+//   the compiled-in one does.
 #pragma once
 
 #include <functional>
