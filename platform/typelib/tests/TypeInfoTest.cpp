@@ -2,6 +2,7 @@
 // ITypeInfo method gives, the failures they answer, and the walk that reads
 // a whole library back.
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "TestThing.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ComTesting.h"
 #include "platform/com/OwnedBstr.h"
 #include "platform/com/OwnedVariant.h"
 #include "platform/typelib/IdlWriter.h"
@@ -448,6 +450,50 @@ TEST(TypeInfo, BadIndicesAndUnservedCalls)
     EXPECT_EQ(thing->AddressOfMember(kAdd, INVOKE_FUNC, &address), TYPE_E_BADMODULEKIND);
     EXPECT_EQ(address, nullptr);
     EXPECT_EQ(thing->QueryInterface(IID_IDispatch, &object), E_NOINTERFACE);
+}
+
+// Every string handed out is allocated; when one allocation fails the call
+// gives E_OUTOFMEMORY, hands out nothing and keeps nothing (the sanitizer
+// build finds a string left behind).
+TEST(TypeInfo, AStringThatCannotBeMadeFailsTheWholeCall)
+{
+    ComPtr<ITypeInfo> thing = InfoOf(Unowned(TestLibrary()), "DTestThing");
+    ComPtr<ITypeLib> library;
+    ASSERT_EQ(thing->GetContainingTypeLib(library.Put(), nullptr), S_OK);
+    ComPtr<ITypeInfoFunctionNames> exact;
+    ASSERT_EQ(thing->QueryInterface(IID_ITypeInfoFunctionNames, exact.PutVoid()), S_OK);
+
+    // Each call with the strings it makes; every output is checked null.
+    BSTR out[3] = {};
+    UINT count = 9;
+    const struct {
+        const char* call;
+        long strings;
+        std::function<HRESULT()> run;
+    } calls[] = {
+        {"GetNames", 3, [&] { return thing->GetNames(kDescribe, out, 3, &count); }},
+        {"GetFuncNames", 3, [&] { return exact->GetFuncNames(2, out, 3, &count); }},
+        {"GetDocumentation", 2, [&] { return thing->GetDocumentation(kAdd, &out[0], &out[1], nullptr, nullptr); }},
+        {"ITypeLib::GetDocumentation", 2,
+         [&] { return library->GetDocumentation(-1, &out[0], &out[1], nullptr, nullptr); }},
+    };
+    for (const auto& c : calls) {
+        for (long successes = 0; successes < c.strings; ++successes) {
+            count = 9;
+            {
+                movrel::com::testing::ScopedBstrAllocationFailure failure(successes);
+                EXPECT_EQ(c.run(), E_OUTOFMEMORY) << c.call << " " << successes;
+            }
+            for (BSTR text : out)
+                EXPECT_EQ(text, nullptr) << c.call << " " << successes;
+            EXPECT_TRUE(count == 0 || count == 9) << c.call;
+        }
+        EXPECT_EQ(c.run(), S_OK) << c.call;  // and without the failure, all of them
+        for (BSTR& text : out) {
+            SysFreeString(text);
+            text = nullptr;
+        }
+    }
 }
 
 TEST(TypeInfo, NamesMapToTheDispatchIdentifiers)
