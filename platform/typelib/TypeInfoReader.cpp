@@ -1,6 +1,7 @@
 #include "platform/typelib/TypeInfoReader.h"
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/OwnedBstr.h"
 #include "platform/typelib/TypeDescriptions.h"
+#include "platform/typelib/TypeInformationSupport.h"
 
 namespace movrel::typelib {
 namespace {
@@ -173,12 +175,8 @@ void ReadVariable(ITypeInfo& info, UINT index, Entry& entry)
     entry.members.push_back(std::move(property));
 }
 
-struct FlagBit {
-    const char* flag;
-    WORD bit;
-};
-
-std::vector<std::string> FlagsOf(WORD bits, std::initializer_list<FlagBit> order)
+// The flags whose bits are set, in the order given.
+std::vector<std::string> FlagsOf(WORD bits, const std::vector<FlagBit>& order)
 {
     std::vector<std::string> flags;
     for (const FlagBit& f : order) {
@@ -293,8 +291,7 @@ TypeLibrary ReadTypeLibrary(ITypeLib& library)
         read.library.majorVersion = attributes->wMajorVerNum;
         read.library.minorVersion = attributes->wMinorVerNum;
         read.library.flags =
-            FlagsOf(attributes->wLibFlags,
-                    {{"control", LIBFLAG_FCONTROL}, {"hidden", LIBFLAG_FHIDDEN}, {"restricted", LIBFLAG_FRESTRICTED}});
+            FlagsOf(attributes->wLibFlags, std::vector<FlagBit>(std::begin(kLibraryFlags), std::end(kLibraryFlags)));
     }
     OwnedBstr name;
     OwnedBstr help;
