@@ -65,6 +65,27 @@ ComPtr<ITypeLib> LiveControlTypeLibrary()
     return library;
 }
 
+// A failure with its exit status and message.
+struct ToolFailure {
+    int status;
+    std::string message;
+};
+
+// The type information objects over the description in the file at path.
+ComPtr<ITypeLib> FileTypeLibrary(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (!in)
+        throw ToolFailure{1, "cannot read " + path + ": " + std::strerror(errno)};
+    movrel::typelib::ParseResult parsed = movrel::typelib::ParseTypeLibrary(content.str());
+    if (!parsed.library)
+        throw ToolFailure{2, path + ": " + parsed.error};
+    return movrel::typelib::MakeTypeLibraryObject(
+        std::make_shared<const movrel::typelib::TypeLibrary>(std::move(*parsed.library)));
+}
+
 constexpr const char* kUsage = "usage: movrel-idl [-o FILE] [DESCRIPTION]\n"
                                "Prints the type library as IDL: the built-in MOVRELLib 12.0, read from the\n"
                                "type information a live control hands out, or the description in the file\n"
@@ -103,33 +124,13 @@ int main(int argc, char** argv)
         }
     }
 
-    ComPtr<ITypeLib> library;
-    try {
-        if (inputPath.empty()) {
-            library = LiveControlTypeLibrary();
-        } else {
-            std::ifstream in(inputPath, std::ios::binary);
-            std::ostringstream content;
-            content << in.rdbuf();
-            if (!in) {
-                std::cerr << "movrel-idl: cannot read " << inputPath << ": " << std::strerror(errno) << "\n";
-                return 1;
-            }
-            movrel::typelib::ParseResult parsed = movrel::typelib::ParseTypeLibrary(content.str());
-            if (!parsed.library) {
-                std::cerr << "movrel-idl: " << inputPath << ": " << parsed.error << "\n";
-                return 2;
-            }
-            library = movrel::typelib::MakeTypeLibraryObject(
-                std::make_shared<const movrel::typelib::TypeLibrary>(std::move(*parsed.library)));
-        }
-    } catch (const std::exception& failure) {
-        std::cerr << "movrel-idl: reading the type information: " << failure.what() << "\n";
-        return 1;
-    }
     std::string printed;
     try {
+        const ComPtr<ITypeLib> library = inputPath.empty() ? LiveControlTypeLibrary() : FileTypeLibrary(inputPath);
         printed = movrel::typelib::WriteIdl(movrel::typelib::ReadTypeLibrary(*library.Get()));
+    } catch (const ToolFailure& failure) {
+        std::cerr << "movrel-idl: " << failure.message << "\n";
+        return failure.status;
     } catch (const std::exception& failure) {
         std::cerr << "movrel-idl: reading the type information: " << failure.what() << "\n";
         return 1;
