@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "automation/ControlFactory.h"
+#include "platform/typelib/TypeLibraryObject.h"
 
 namespace movrel {
 namespace {
@@ -24,7 +25,8 @@ LiveObjectMark::~LiveObjectMark()
 
 long LiveObjectCount()
 {
-    return g_liveObjects.load(std::memory_order_relaxed);
+    // The type information the objects hand out is code of the module too.
+    return g_liveObjects.load(std::memory_order_relaxed) + typelib::LiveTypeInformationObjectCount();
 }
 
 }  // namespace movrel

@@ -8,6 +8,7 @@
 #include "platform/com/Guid.h"
 #include "platform/com/HResult.h"
 #include "platform/com/ObjectSafety.h"
+#include "platform/com/TypeInfo.h"
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"
 #include "platform/com/VariantTime.h"

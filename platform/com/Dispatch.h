@@ -45,8 +45,7 @@ struct EXCEPINFO {
     SCODE scode;
 };
 
-// The type information interface; this layer hands out none (see
-// GetTypeInfo), so it stays an opaque type.
+// The type information interface (platform/com/TypeInfo.h).
 class ITypeInfo;
 
 class IDispatch : public IUnknown {

@@ -79,6 +79,7 @@ inline constexpr HRESULT TYPE_E_LIBNOTREGISTERED = movrel::com::HResultFromBits(
 inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = movrel::com::HResultFromBits(0x8002802Bu);
 inline constexpr HRESULT TYPE_E_REGISTRYACCESS = movrel::com::HResultFromBits(0x8002801Cu);
 inline constexpr HRESULT TYPE_E_CANTLOADLIBRARY = movrel::com::HResultFromBits(0x80029C4Au);
+inline constexpr HRESULT TYPE_E_BADMODULEKIND = movrel::com::HResultFromBits(0x800288BDu);
 
 // Class factories and activation.
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = movrel::com::HResultFromBits(0x80040110u);

@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
 #include "platform/com/AutomationError.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"
+#include "platform/typelib/TypeLibraryObject.h"
 
 namespace movrel::typelib {
 namespace {
@@ -169,8 +171,9 @@ HRESULT ConvertArguments(const DispatchForm& form, const DISPPARAMS& params, con
 
 }  // namespace
 
-DispatchEngine::DispatchEngine(DispatchInterface interface, std::u16string source)
-    : interface_(std::move(interface)), source_(std::move(source)), handlers_(interface_.Members().size() * 3)
+DispatchEngine::DispatchEngine(const TypeLibrary& library, DispatchInterface interface, std::u16string source)
+    : library_(library), interface_(std::move(interface)), source_(std::move(source)),
+      handlers_(interface_.Members().size() * 3)
 {}
 
 void DispatchEngine::SetHandler(std::u16string_view member, InvokeKind kind, ErasedHandler handler)
@@ -210,16 +213,25 @@ HRESULT DispatchEngine::GetTypeInfoCount(UINT* count) const
 {
     if (count == nullptr)
         return E_INVALIDARG;
-    *count = 0;
+    *count = 1;
     return S_OK;
 }
 
-HRESULT DispatchEngine::GetTypeInfo(UINT /*index*/, LCID /*locale*/, ITypeInfo** typeInfo) const
+HRESULT DispatchEngine::GetTypeInfo(UINT index, LCID /*locale*/, ITypeInfo** typeInfo) const
 {
+    // One library serves every locale: its names and texts are not translated.
     if (typeInfo == nullptr)
         return E_INVALIDARG;
     *typeInfo = nullptr;
-    return E_NOTIMPL;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    try {
+        const std::shared_ptr<const TypeLibrary> unowned(std::shared_ptr<const TypeLibrary>(), &library_);
+        *typeInfo = MakeTypeInfoObject(unowned, interface_.Name()).Detach();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return *typeInfo != nullptr ? S_OK : E_UNEXPECTED;
 }
 
 HRESULT DispatchEngine::GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) const

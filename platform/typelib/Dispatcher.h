@@ -40,8 +40,11 @@
 //   E_OUTOFMEMORY, std::invalid_argument E_INVALIDARG and anything else
 //   E_UNEXPECTED, each with its standard text. The source defaults to the
 //   table's.
-// - GetTypeInfoCount gives 0 and GetTypeInfo E_NOTIMPL: the type
-//   information is published as IDL and a C++ header instead.
+// - GetTypeInfoCount gives 1 and GetTypeInfo(0) the type information of
+//   the interface (TypeLibraryObject.h); any other index is
+//   DISP_E_BADINDEX. The type information refers to the library without
+//   owning it, so the library must outlive whatever a host still holds, as
+//   the compiled-in one does.
 #pragma once
 
 #include <functional>
@@ -60,7 +63,7 @@ class DispatchEngine {
 public:
     using ErasedHandler = std::function<void(void* object, DispatchCall& call)>;
 
-    DispatchEngine(DispatchInterface interface, std::u16string source);
+    DispatchEngine(const TypeLibrary& library, DispatchInterface interface, std::u16string source);
 
     // std::logic_error for a member or form the interface does not have, or a
     // second handler for one form.
@@ -83,6 +86,7 @@ private:
                        const std::u16string& source, const std::u16string& helpFile, DWORD helpContext) const;
     HRESULT RaiseCurrentException(EXCEPINFO* exception) const;
 
+    const TypeLibrary& library_;
     DispatchInterface interface_;
     std::u16string source_;
     std::vector<ErasedHandler> handlers_;  // 3 per member, indexed by InvokeKind
@@ -102,7 +106,7 @@ public:
     // std::logic_error when the entries do not cover its members exactly.
     DispatchTable(const TypeLibrary& library, std::string_view interfaceName, std::initializer_list<Entry> entries,
                   std::u16string source = {})
-        : engine_(DispatchInterface::FromLibrary(library, interfaceName), std::move(source))
+        : engine_(library, DispatchInterface::FromLibrary(library, interfaceName), std::move(source))
     {
         for (const Entry& entry : entries) {
             Handler handler = entry.handler;

@@ -5,12 +5,15 @@
 // read the slot numbers.
 #include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
 #include "platform/com/Dispatch.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/ObjectSafety.h"
+#include "platform/com/TypeInfo.h"
 #include "testing/VtableSlot.h"
 
 namespace {
@@ -56,6 +59,75 @@ TEST(InterfaceLayout, SlotsFollowTheDeclarationOrder)
 
     EXPECT_EQ(SlotOf(&IObjectSafety::GetInterfaceSafetyOptions), 3);
     EXPECT_EQ(SlotOf(&IObjectSafety::SetInterfaceSafetyOptions), 4);
+}
+
+TEST(InterfaceLayout, TypeInformationSlotsFollowTheDeclarationOrder)
+{
+    const std::ptrdiff_t typeInfoSlots[] = {
+        SlotOf(&ITypeInfo::GetTypeAttr),      SlotOf(&ITypeInfo::GetTypeComp),
+        SlotOf(&ITypeInfo::GetFuncDesc),      SlotOf(&ITypeInfo::GetVarDesc),
+        SlotOf(&ITypeInfo::GetNames),         SlotOf(&ITypeInfo::GetRefTypeOfImplType),
+        SlotOf(&ITypeInfo::GetImplTypeFlags), SlotOf(&ITypeInfo::GetIDsOfNames),
+        SlotOf(&ITypeInfo::Invoke),           SlotOf(&ITypeInfo::GetDocumentation),
+        SlotOf(&ITypeInfo::GetDllEntry),      SlotOf(&ITypeInfo::GetRefTypeInfo),
+        SlotOf(&ITypeInfo::AddressOfMember),  SlotOf(&ITypeInfo::CreateInstance),
+        SlotOf(&ITypeInfo::GetMops),          SlotOf(&ITypeInfo::GetContainingTypeLib),
+        SlotOf(&ITypeInfo::ReleaseTypeAttr),  SlotOf(&ITypeInfo::ReleaseFuncDesc),
+        SlotOf(&ITypeInfo::ReleaseVarDesc),
+    };
+    for (std::size_t i = 0; i < std::size(typeInfoSlots); ++i)
+        EXPECT_EQ(typeInfoSlots[i], static_cast<std::ptrdiff_t>(3 + i)) << "ITypeInfo method " << i;
+
+    const std::ptrdiff_t typeLibSlots[] = {
+        SlotOf(&ITypeLib::GetTypeInfoCount),  SlotOf(&ITypeLib::GetTypeInfo), SlotOf(&ITypeLib::GetTypeInfoType),
+        SlotOf(&ITypeLib::GetTypeInfoOfGuid), SlotOf(&ITypeLib::GetLibAttr),  SlotOf(&ITypeLib::GetTypeComp),
+        SlotOf(&ITypeLib::GetDocumentation),  SlotOf(&ITypeLib::IsName),      SlotOf(&ITypeLib::FindName),
+        SlotOf(&ITypeLib::ReleaseTLibAttr),
+    };
+    for (std::size_t i = 0; i < std::size(typeLibSlots); ++i)
+        EXPECT_EQ(typeLibSlots[i], static_cast<std::ptrdiff_t>(3 + i)) << "ITypeLib method " << i;
+    EXPECT_EQ(SlotOf(&ITypeInfoFunctionNames::GetFuncNames), 3);
+    EXPECT_EQ(sizeof(ITypeInfo), sizeof(void*));
+    EXPECT_FALSE(std::has_virtual_destructor<ITypeInfo>::value);
+}
+
+// The offsets every 64-bit automation peer uses.
+TEST(InterfaceLayout, TypeInformationStructuresHaveTheirFixedShape)
+{
+    if (sizeof(void*) != 8)
+        GTEST_SKIP() << "the offsets checked are those of 64-bit peers";
+    EXPECT_EQ(sizeof(TYPEDESC), 16u);
+    EXPECT_EQ(offsetof(TYPEDESC, vt), 8u);
+    EXPECT_EQ(sizeof(ELEMDESC), 32u);
+    EXPECT_EQ(offsetof(ELEMDESC, paramdesc), 16u);
+    EXPECT_EQ(offsetof(PARAMDESC, wParamFlags), 8u);
+
+    EXPECT_EQ(offsetof(TYPEATTR, lcid), 16u);
+    EXPECT_EQ(offsetof(TYPEATTR, lpstrSchema), 32u);
+    EXPECT_EQ(offsetof(TYPEATTR, typekind), 44u);
+    EXPECT_EQ(offsetof(TYPEATTR, cFuncs), 48u);
+    EXPECT_EQ(offsetof(TYPEATTR, wTypeFlags), 58u);
+    EXPECT_EQ(offsetof(TYPEATTR, tdescAlias), 64u);
+    EXPECT_EQ(offsetof(TYPEATTR, idldescType), 80u);
+    EXPECT_EQ(sizeof(TYPEATTR), 96u);
+
+    EXPECT_EQ(offsetof(FUNCDESC, lprgscode), 8u);
+    EXPECT_EQ(offsetof(FUNCDESC, funckind), 24u);
+    EXPECT_EQ(offsetof(FUNCDESC, cParams), 36u);
+    EXPECT_EQ(offsetof(FUNCDESC, oVft), 40u);
+    EXPECT_EQ(offsetof(FUNCDESC, elemdescFunc), 48u);
+    EXPECT_EQ(offsetof(FUNCDESC, wFuncFlags), 80u);
+    EXPECT_EQ(sizeof(FUNCDESC), 88u);
+
+    EXPECT_EQ(offsetof(VARDESC, lpvarValue), 16u);
+    EXPECT_EQ(offsetof(VARDESC, elemdescVar), 24u);
+    EXPECT_EQ(offsetof(VARDESC, wVarFlags), 56u);
+    EXPECT_EQ(offsetof(VARDESC, varkind), 60u);
+    EXPECT_EQ(sizeof(VARDESC), 64u);
+
+    EXPECT_EQ(offsetof(TLIBATTR, syskind), 20u);
+    EXPECT_EQ(offsetof(TLIBATTR, wLibFlags), 28u);
+    EXPECT_EQ(sizeof(TLIBATTR), 32u);
 }
 
 TEST(InterfaceLayout, StructuresOfACallHaveTheirFixedShape)

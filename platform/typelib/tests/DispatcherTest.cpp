@@ -9,6 +9,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/OwnedBstr.h"
 #include "platform/com/OwnedVariant.h"
+#include "platform/com/TypeInfo.h"
 
 namespace {
 
@@ -112,14 +113,21 @@ TEST_F(DispatcherTest, UnknownNamesAreMarked)
     EXPECT_EQ(thing_->GetIDsOfNames(IID_NULL, nullptr, 1, 0, ids), E_INVALIDARG);
 }
 
-TEST_F(DispatcherTest, NoTypeInformationIsHandedOut)
+TEST_F(DispatcherTest, HandsOutTheTypeInformationOfItsInterface)
 {
     UINT count = 7;
     EXPECT_EQ(thing_->GetTypeInfoCount(&count), S_OK);
-    EXPECT_EQ(count, 0u);
-    ITypeInfo* info = reinterpret_cast<ITypeInfo*>(1);
-    EXPECT_EQ(thing_->GetTypeInfo(0, 0, &info), E_NOTIMPL);
-    EXPECT_EQ(info, nullptr);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(thing_->GetTypeInfoCount(nullptr), E_INVALIDARG);
+    ComPtr<ITypeInfo> info;
+    ASSERT_EQ(thing_->GetTypeInfo(0, 0x0407, info.Put()), S_OK);  // every locale gets the one library
+    OwnedBstr name;
+    ASSERT_EQ(info->GetDocumentation(MEMBERID_NIL, name.Put(), nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(name.View(), u"DTestThing");
+    ITypeInfo* none = reinterpret_cast<ITypeInfo*>(1);
+    EXPECT_EQ(thing_->GetTypeInfo(1, 0, &none), DISP_E_BADINDEX);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(thing_->GetTypeInfo(0, 0, nullptr), E_INVALIDARG);
 }
 
 TEST_F(DispatcherTest, MethodWithConvertedArguments)
