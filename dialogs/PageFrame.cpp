@@ -57,9 +57,11 @@ PageFrameColours PageFrameColoursOf(const QPalette& palette)
     return {ui::ButtonHighlightColour(palette), ui::ButtonShadowColour(palette), ui::ButtonTextColour(palette)};
 }
 
-PageEdges PageEdgesOf(const QWidget& newButton, const QWidget& okButton)
+PageEdges PageEdgesOf(const QWidget& newButton, const QWidget& okButton, const QWidget* tabStrip)
 {
     PageEdges edges;
+    if (tabStrip != nullptr)
+        edges.top = std::max(edges.top, tabStrip->geometry().bottom());
     edges.right = newButton.x() - 6;
     edges.bottom = okButton.y() - 6;
     return edges;

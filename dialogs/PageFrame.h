@@ -25,14 +25,16 @@ PageFrameColours PageFrameColoursOf(const QPalette& palette);
 // The page's corners in dialog coordinates: left 6, top 26, right 6 pixels
 // left of the "New..." button, bottom 6 pixels above the OK button. The
 // frame's edges take the columns right - 1 and right and the rows bottom and
-// bottom + 1.
+// bottom + 1. A tab strip that its font made taller than 20 pixels moves
+// the top down to its baseline, so that the side edges start where the
+// strip's baseline runs.
 struct PageEdges {
     int left = 6;
     int top = 26;
     int right = 0;
     int bottom = 0;
 };
-PageEdges PageEdgesOf(const QWidget& newButton, const QWidget& okButton);
+PageEdges PageEdgesOf(const QWidget& newButton, const QWidget& okButton, const QWidget* tabStrip = nullptr);
 
 // Paints the frame for the page whose corners are (left, top) and
 // (right, bottom), in the coordinates of painter.

@@ -260,7 +260,7 @@ void VSelectRangeDialog::paintEvent(QPaintEvent* event)
     if (!m_bCreated)
         return;
     QPainter painter(this);
-    const PageEdges page = PageEdgesOf(*m_newRangeButton, *m_okButton);
+    const PageEdges page = PageEdgesOf(*m_newRangeButton, *m_okButton, m_tabStrip);
     PaintPageFrame(painter, palette(), page.left, page.top, page.right, page.bottom);
 }
 

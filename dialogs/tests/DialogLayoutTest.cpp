@@ -178,7 +178,7 @@ void ExpectLaidOut(const QWidget& dialog, int dialogId, const std::string& where
 // nor the wildcard hint below it.
 void ExpectFrameClear(const VSelectRangeDialog& dialog, const std::string& where)
 {
-    const PageEdges page = PageEdgesOf(Button(dialog, ids::kNewRange), Button(dialog, ids::kOk));
+    const PageEdges page = PageEdgesOf(Button(dialog, ids::kNewRange), Button(dialog, ids::kOk), &dialog.TabStrip());
     const QRect edges[] = {
         QRect(QPoint(page.left, page.top), QPoint(page.left, page.bottom + 1)),
         QRect(QPoint(page.right - 1, page.top), QPoint(page.right, page.bottom + 1)),
