@@ -25,40 +25,28 @@ bool OverlapAcross(const DialogControl& a, const DialogControl& b)
     return a.x < b.x + b.width && b.x < a.x + a.width;
 }
 
-QStyleOptionButton ButtonOption(const QPushButton& button, const QRect& rect)
+QRect ButtonTextRect(const QPushButton& button, const QRect& rect)
 {
     QStyleOptionButton option;
     option.initFrom(&button);
     option.rect = rect;
     option.text = button.text();
+    // Default and auto-default buttons get room for the default frame.
     option.features = QStyleOptionButton::None;
     if (button.isDefault())
         option.features |= QStyleOptionButton::DefaultButton;
     if (button.autoDefault())
         option.features |= QStyleOptionButton::AutoDefaultButton;
-    return option;
+    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
 }
 
-QStyleOptionComboBox ComboBoxOption(const QComboBox& box, const QRect& rect)
+QRect ComboBoxTextRect(const QComboBox& box, const QRect& rect)
 {
     QStyleOptionComboBox option;
     option.initFrom(&box);
     option.rect = rect;
     option.editable = box.isEditable();
     option.frame = box.hasFrame();
-    option.currentText = box.currentText();
-    return option;
-}
-
-QRect ButtonTextRect(const QPushButton& button, const QRect& rect)
-{
-    const QStyleOptionButton option = ButtonOption(button, rect);
-    return button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-}
-
-QRect ComboBoxTextRect(const QComboBox& box, const QRect& rect)
-{
-    const QStyleOptionComboBox option = ComboBoxOption(box, rect);
     return box.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &box);
 }
 

@@ -11,8 +11,7 @@
 //     of the control for its text;
 //   - every combo box's text field is at least as wide as the one the
 //     template's rectangle had on the desktop it was drawn for, so that a
-//     text that fitted there fits here;
-//   - a group box's title fits across it.
+//     text that fitted there fits here.
 // The proportions stay those of the template: the dialog grows as a whole.
 #pragma once
 
@@ -49,8 +48,8 @@ DialogUnits FitUnitsToControls(const resources::DialogTemplate& dialogTemplate, 
                                DialogUnits units);
 
 // The rectangle inside a control in which the style draws its text: a
-// button's contents, a combo box's text field, a label's or group box's
-// contents. The whole control for other kinds.
+// button's contents, a combo box's text field, the contents rectangle of
+// other kinds.
 QRect ControlTextRect(const QWidget& control);
 
 }  // namespace movrel::ui
