@@ -15,6 +15,7 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ScrollAreaFace.h"
 #include "platform/ui/TemplateLayout.h"
 
 namespace movrel::ui {
@@ -34,9 +35,19 @@ constexpr char16_t kShellDialogFont2[] = u"MS Shell Dlg 2";
 // the line.
 class MultiLineEdit : public QPlainTextEdit {
 public:
-    explicit MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+    explicit MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setTabChangesFocus(true);
+        KeepFaceUnderFrame(*this);
+    }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        PaintFaceUnderFrame(*this, *event);
+        return QPlainTextEdit::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
