@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QPointer>
+#include <QWindow>
 #include <QString>
 
 #include <sys/socket.h>
@@ -118,6 +120,18 @@ private:
     QApplication m_application;
 };
 
+// A host without widgets (a Qt Quick one) may still have a window with the
+// focus; the dialog stands above that one.
+void SetTransientParentToFocusWindow(QWidget& dialog)
+{
+    QWindow* focusWindow = QGuiApplication::focusWindow();
+    if (focusWindow == nullptr)
+        return;
+    dialog.winId();  // makes the dialog's window
+    if (QWindow* window = dialog.windowHandle())
+        window->setTransientParent(focusWindow);
+}
+
 }  // namespace
 
 PlatformChoice ChooseGuiPlatform()
@@ -156,12 +170,21 @@ bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16stri
             throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
         ownApplication = std::make_unique<OwnApplication>(*choice.platform);
     }
-    VSelectRangeDialog dialog(control);
+    // The host's active window is the parent: window managers keep the
+    // dialog above it and centred on it. Should the host destroy that window
+    // while the dialog runs, the dialog goes with it; the guard sees that.
+    QWidget* hostWindow = QApplication::activeWindow();
+    QPointer<VSelectRangeDialog> dialog = new VSelectRangeDialog(control, hostWindow);
     if (caption)
-        dialog.m_strTitle = *caption;
-    if (!dialog.IsCreated())
-        return false;
-    return dialog.exec() == QDialog::Accepted;
+        dialog->m_strTitle = *caption;
+    bool accepted = false;
+    if (dialog->IsCreated()) {
+        if (hostWindow == nullptr)
+            SetTransientParentToFocusWindow(*dialog);
+        accepted = dialog->exec() == QDialog::Accepted;
+    }
+    delete dialog.data();
+    return accepted;
 }
 
 void RegisterSelectionDialogRunner()

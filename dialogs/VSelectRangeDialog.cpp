@@ -128,6 +128,7 @@ VSelectRangeDialog::VSelectRangeDialog(CVQuarrinCtrl& control, QWidget* parent)
                           m_browseDataButton && ui::ControlById(*this, ids::kCancel);
     if (!complete)
         return;
+    FitPageToControls(*this);
     CreateTabStrip();
     ConnectControls();
     AddTabShortcuts();
@@ -259,7 +260,8 @@ void VSelectRangeDialog::paintEvent(QPaintEvent* event)
     if (!m_bCreated)
         return;
     QPainter painter(this);
-    PaintPageFrame(painter, palette(), 6, 26, m_newRangeButton->x() - 6, m_okButton->y() - 6);
+    const PageEdges page = PageEdgesOf(*m_newRangeButton, *m_okButton, m_tabStrip);
+    PaintPageFrame(painter, palette(), page.left, page.top, page.right, page.bottom);
 }
 
 // ---- ranges and fields -------------------------------------------------------------

@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-dejavu-core
   clang-format git python3
   libxcb1-dev
+  adwaita-qt6
 )
 
 missing=()

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -473,6 +474,7 @@ void CSTabControl::LoadScrollBitmap()
     // use the whole width.
     m_cxScrollCell = m_bmpScroll.isNull() ? 0 : m_bmpScroll.width() / kScrollCellCount;
     m_cyScrollCell = m_bmpScroll.isNull() ? 0 : m_bmpScroll.height();
+    m_scaledCells.clear();
     UpdateScrollRect(width());
 }
 
@@ -610,8 +612,18 @@ void CSTabControl::DrawScrollButtons(QPainter& painter)
     if (m_bmpScroll.isNull())
         return;
     const int cell = ChooseScrollButtonCell(IsTabVisible(0, true), IsLastTabFullyShown(), m_nPressed, m_bPressedOff);
-    painter.drawImage(QPoint(m_rcScroll.left, m_rcScroll.top), m_bmpScroll,
-                      QRect(cell * m_cxScrollCell, 0, m_rcScroll.Width(), m_rcScroll.Height()));
+    // On a high-resolution screen the cell is drawn at the screen's own
+    // resolution rather than enlarged by the painter: the ratio of the device
+    // really painted on (a widget's paint may go to another, as in render()).
+    const QPaintEngine* engine = painter.paintEngine();
+    const qreal ratio = (engine != nullptr ? engine->paintDevice() : painter.device())->devicePixelRatioF();
+    if (m_scaledCells.empty() || m_scaledCellsRatio != ratio) {
+        m_scaledCells.clear();
+        for (int i = 0; i < kScrollCellCount; ++i)
+            m_scaledCells.push_back(ScrollCellForScale(m_bmpScroll, i, m_cxScrollCell, ratio));
+        m_scaledCellsRatio = ratio;
+    }
+    painter.drawImage(QPoint(m_rcScroll.left, m_rcScroll.top), m_scaledCells[static_cast<std::size_t>(cell)]);
 }
 
 }  // namespace movrel

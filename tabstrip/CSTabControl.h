@@ -172,6 +172,10 @@ private:
     QImage m_bmpScroll;
     int m_cxScrollCell = 0;
     int m_cyScrollCell = 0;
+    // The cells drawn for the device pixel ratio last painted on, made again
+    // when the ratio or the bitmap changes.
+    std::vector<QImage> m_scaledCells;
+    qreal m_scaledCellsRatio = 0;
 };
 
 }  // namespace movrel

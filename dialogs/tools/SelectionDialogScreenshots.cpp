@@ -1,5 +1,6 @@
 // Writes the selection dialog's pictures for the documentation, in the
-// Fusion style with its own light palette:
+// Fusion style with its own light palette, and a "like" condition under
+// Adwaita, Adwaita-Dark and a font half as large again:
 //   selection_dialog_screenshots DIRECTORY [MODULE_DIR]
 // MODULE_DIR holds Movrel_res_DEU.ocx for the German picture.
 #include "automation/CVQuarrinCtrl.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
@@ -79,6 +81,26 @@ void FillOrders(CVQuarrinCtrl& control)
     AddRange(control, amount, opcode::kExpression, {u"{Amount} * 1.2 > 1000"});
 }
 
+// The orders example with a fourth condition, Customer is like A* or B?rt*.
+void FillOrdersWithLike(CVQuarrinCtrl& control)
+{
+    FillOrders(control);
+    FieldDefinition* customer = AddField(control, u"Customer", typecode::kString, 40);
+    for (const char16_t* value : {u"Alfreds", u"Berglunds", u"Bertolt"})
+        customer->AddBrowseValue(BrowseValueBlock::FromText(value, 40));
+    AddRange(control, customer, opcode::kLike, {u"A*", u"B?rt*"});
+}
+
+// The application's style with its own palette, and its font scaled.
+void UseLook(const QString& style, double fontScale, const QFont& font)
+{
+    QApplication::setStyle(QStyleFactory::create(style));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QFont scaled = font;
+    scaled.setPointSizeF(font.pointSizeF() * fontScale);
+    QApplication::setFont(scaled);
+}
+
 }  // namespace
 }  // namespace movrel
 
@@ -91,11 +113,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s DIRECTORY [MODULE_DIR]\n", argv[0]);
         return 2;
     }
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(QApplication::style()->standardPalette());
+    const QFont desktopFont = QApplication::font();
+    for (const QString& style : {QStringLiteral("Adwaita"), QStringLiteral("Adwaita-Dark")}) {
+        if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive)) {
+            std::fprintf(stderr, "the style %s is not installed (Debian: adwaita-qt6)\n", qPrintable(style));
+            return 1;
+        }
+    }
     const QString directory = QString::fromLocal8Bit(argv[1]);
     using movrel::FillOrders;
-    bool ok = movrel::Shoot(directory + "/selection-dialog-value-list.png", 0, FillOrders);
+    using movrel::FillOrdersWithLike;
+    bool ok = true;
+    const struct {
+        const char* file;
+        const char* style;
+        double fontScale;
+    } looks[] = {
+        {"selection-dialog-like-adwaita.png", "Adwaita", 1.0},
+        {"selection-dialog-like-adwaita-dark.png", "Adwaita-Dark", 1.0},
+        {"selection-dialog-like-large-font.png", "Fusion", 1.5},
+        {"selection-dialog-like.png", "Fusion", 1.0},
+    };
+    for (const auto& look : looks) {
+        movrel::UseLook(QString::fromLatin1(look.style), look.fontScale, desktopFont);
+        ok &= movrel::Shoot(directory + "/" + look.file, 3, FillOrdersWithLike);
+    }
+    ok &= movrel::Shoot(directory + "/selection-dialog-value-list.png", 0, FillOrders);
     ok &= movrel::Shoot(directory + "/selection-dialog-date-between.png", 1, FillOrders);
     ok &= movrel::Shoot(directory + "/selection-dialog-expression.png", 2, FillOrders);
     if (argc > 2) {

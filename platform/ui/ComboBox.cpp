@@ -1,7 +1,9 @@
 #include "platform/ui/ComboBox.h"
 
+#include <QEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -25,11 +27,18 @@ ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
+    connect(this, &QComboBox::currentTextChanged, this, &ComboBox::UpdateToolTip);
 }
 
 void ComboBox::showPopup()
 {
     emit dropDownAboutToOpen();
+    // A drop-down list's few entries are shown in full, however narrow the
+    // box; the value boxes' long lists are not measured.
+    if (!isEditable()) {
+        const int scrollBar = view()->verticalScrollBar()->sizeHint().width();
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 2 * view()->frameWidth() + scrollBar);
+    }
     QComboBox::showPopup();
 }
 
@@ -50,10 +59,42 @@ void ComboBox::paintEvent(QPaintEvent* event)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    // The label is drawn one pixel in from each side of the field.
-    option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
+    option.currentText = ShownText();
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+void ComboBox::resizeEvent(QResizeEvent* event)
+{
+    QComboBox::resizeEvent(event);
+    UpdateToolTip();
+}
+
+void ComboBox::changeEvent(QEvent* event)
+{
+    QComboBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        UpdateToolTip();
+}
+
+QRect ComboBox::TextField() const
+{
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+}
+
+QString ComboBox::ShownText() const
+{
+    if (isEditable())
+        return currentText();
+    // The label is drawn one pixel in from each side of the field.
+    return fontMetrics().elidedText(currentText(), Qt::ElideRight, TextField().width() - 2);
+}
+
+void ComboBox::UpdateToolTip()
+{
+    const QString shown = ShownText();
+    setToolTip(shown != currentText() ? currentText() : QString());
 }
 
 }  // namespace movrel::ui

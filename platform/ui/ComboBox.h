@@ -22,10 +22,21 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    // The current text as the closed drop-down list shows it: cut with an
+    // ellipsis when it is wider than the box's text field. The full text is
+    // then the box's tooltip, and the open list shows every entry in full.
+    QString ShownText() const;
+
 protected:
     // A drop-down list whose entry is wider than the box shows it cut with
     // an ellipsis, as other desktop toolkits do, instead of clipped mid-letter.
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QRect TextField() const;
+    void UpdateToolTip();
 
 signals:
     // Emitted before the list opens; a slot may refill it.

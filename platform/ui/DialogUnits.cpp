@@ -4,20 +4,17 @@
 #include <QFontMetrics>
 #include <QLatin1String>
 
-#include <cstdint>
+#include <cmath>
 
 namespace movrel::ui {
 
 namespace {
 
-// value * numerator / denominator rounded to the nearest integer, halves
-// away from zero.
-int ScaleRounded(int value, int numerator, int denominator)
+// value * base / denominator * scale rounded to the nearest integer, halves
+// away from zero. With a scale of 1 every product is exact in a double.
+int ScaleRounded(int value, int base, int denominator, double scale)
 {
-    const int64_t product = static_cast<int64_t>(value) * numerator;
-    const int64_t half = denominator / 2;
-    const int64_t rounded = product >= 0 ? (product + half) / denominator : (product - half) / denominator;
-    return static_cast<int>(rounded);
+    return static_cast<int>(std::lround(static_cast<double>(value) * base / denominator * scale));
 }
 
 }  // namespace
@@ -33,8 +30,11 @@ DialogUnits DialogUnitsOf(const QFont& font)
 
 QRect ToPixels(const DialogUnits& units, int x, int y, int w, int h)
 {
-    return QRect(ScaleRounded(x, units.averageCharWidth, 4), ScaleRounded(y, units.charHeight, 8),
-                 ScaleRounded(w, units.averageCharWidth, 4), ScaleRounded(h, units.charHeight, 8));
+    const auto across = [&units](int value) {
+        return ScaleRounded(value, units.averageCharWidth, 4, units.horizontalScale);
+    };
+    const auto down = [&units](int value) { return ScaleRounded(value, units.charHeight, 8, units.verticalScale); };
+    return QRect(across(x), down(y), across(w), down(h));
 }
 
 QSize ToPixels(const DialogUnits& units, int w, int h)

@@ -13,6 +13,10 @@ namespace movrel::ui {
 struct DialogUnits {
     int averageCharWidth = 0;  // pixels
     int charHeight = 0;        // pixels
+    // How much a style's controls need the template to grow beyond the
+    // font's measure, in each direction (see TemplateLayout.h).
+    double horizontalScale = 1.0;
+    double verticalScale = 1.0;
 };
 
 // The base units of font: the average width is that of the 52 Latin letters
@@ -20,8 +24,8 @@ struct DialogUnits {
 // line height without leading.
 DialogUnits DialogUnitsOf(const QFont& font);
 
-// x, y, width and height in dialog units to pixels; each value is rounded
-// to the nearest pixel on its own.
+// x, y, width and height in dialog units to pixels, grown by the units'
+// scales; each value is rounded to the nearest pixel on its own.
 QRect ToPixels(const DialogUnits& units, int x, int y, int w, int h);
 QSize ToPixels(const DialogUnits& units, int w, int h);
 

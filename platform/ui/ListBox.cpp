@@ -1,5 +1,7 @@
 #include "platform/ui/ListBox.h"
 
+#include "platform/ui/ScrollAreaFace.h"
+
 #include <QCollatorSortKey>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -32,6 +34,12 @@ private:
 
 }  // namespace
 
+bool ListBox::event(QEvent* event)
+{
+    PaintFaceUnderFrame(*this, *event);
+    return QListWidget::event(event);
+}
+
 ListBox::ListBox(bool sorted, QWidget* parent)
     : QListWidget(parent), m_sorted(sorted), m_collator(QLocale().collation())
 {
@@ -43,6 +51,7 @@ ListBox::ListBox(bool sorted, QWidget* parent)
     setTextElideMode(Qt::ElideNone);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setItemDelegate(new ExtentDelegate(*this));
+    KeepFaceUnderFrame(*this);
 
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::selectionChanged);
     connect(this, &QAbstractItemView::doubleClicked, this,

@@ -23,6 +23,10 @@ public:
 
     bool IsSorted() const { return m_sorted; }
 
+protected:
+    bool event(QEvent* event) override;
+
+public:
     // Adds text (at its sorted place, or at the end) and returns its index.
     int AddString(const QString& text);
     // Adds many texts at once; into an empty sorted list they are sorted once.

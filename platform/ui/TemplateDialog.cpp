@@ -15,6 +15,8 @@
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/DialogUnits.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ScrollAreaFace.h"
+#include "platform/ui/TemplateLayout.h"
 
 namespace movrel::ui {
 
@@ -33,9 +35,19 @@ constexpr char16_t kShellDialogFont2[] = u"MS Shell Dlg 2";
 // the line.
 class MultiLineEdit : public QPlainTextEdit {
 public:
-    explicit MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent) { setTabChangesFocus(true); }
+    explicit MultiLineEdit(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setTabChangesFocus(true);
+        KeepFaceUnderFrame(*this);
+    }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        PaintFaceUnderFrame(*this, *event);
+        return QPlainTextEdit::event(event);
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -181,17 +193,29 @@ QString LabelFor(const DialogTemplate& dialogTemplate, const DialogControl& cont
     return QString::fromStdU16String(dialogTemplate.caption).trimmed();
 }
 
+// The scales the window was built with, kept for TemplateUnitsOf.
+constexpr char kHorizontalScaleProperty[] = "movrelHorizontalScale";
+constexpr char kVerticalScaleProperty[] = "movrelVerticalScale";
+
 void BuildControls(QWidget& window, const DialogTemplate& dialogTemplate)
 {
     window.setFont(DialogFont(dialogTemplate));
-    const DialogUnits units = DialogUnitsOf(window.font());
-    window.setFixedSize(ToPixels(units, dialogTemplate.width, dialogTemplate.height));
 
     const auto& controls = dialogTemplate.controls;
     std::vector<QWidget*> widgets;
     widgets.reserve(controls.size());
-    for (const DialogControl& control : controls) {
-        QWidget* widget = MakeControl(control, &window);
+    for (const DialogControl& control : controls)
+        widgets.push_back(MakeControl(control, &window));
+
+    // Measured with the controls made, so that the style's sizes are known.
+    const DialogUnits units = FitUnitsToControls(dialogTemplate, widgets, DialogUnitsOf(window.font()));
+    window.setProperty(kHorizontalScaleProperty, units.horizontalScale);
+    window.setProperty(kVerticalScaleProperty, units.verticalScale);
+    window.setFixedSize(ToPixels(units, dialogTemplate.width, dialogTemplate.height));
+
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const DialogControl& control = controls[i];
+        QWidget* widget = widgets[i];
         if (control.id != resources::kNoControlId)
             widget->setObjectName(ControlObjectName(control.id));
         widget->setGeometry(PlacedRect(control, *widget, units));
@@ -203,7 +227,6 @@ void BuildControls(QWidget& window, const DialogTemplate& dialogTemplate)
             widget->setAccessibleName(LabelFor(dialogTemplate, control));
         if (Has(control, Style::Hidden))
             widget->hide();
-        widgets.push_back(widget);
     }
 
     QWidget* previous = nullptr;
@@ -245,6 +268,16 @@ QFont DialogFont(const DialogTemplate& dialogTemplate)
     if (dialogTemplate.fontPointSize > 0)
         font.setPointSize(dialogTemplate.fontPointSize);
     return font;
+}
+
+DialogUnits TemplateUnitsOf(const QWidget& window)
+{
+    DialogUnits units = DialogUnitsOf(window.font());
+    units.horizontalScale = window.property(kHorizontalScaleProperty).toDouble();
+    units.verticalScale = window.property(kVerticalScaleProperty).toDouble();
+    if (units.horizontalScale <= 0 || units.verticalScale <= 0)
+        units.horizontalScale = units.verticalScale = 1.0;
+    return units;
 }
 
 void BuildFromTemplate(QDialog& dialog, const DialogTemplate& dialogTemplate)

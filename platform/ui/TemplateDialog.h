@@ -1,6 +1,6 @@
 // Dialogs built from dialog templates: the template's controls become Qt
 // widgets at the places the template gives in dialog units, converted with
-// the dialog's font. Each control with an id is named "id<id>" and found
+// the dialog's font and grown where the style's controls need more room. Each control with an id is named "id<id>" and found
 // with ControlById, so the ids stay the controls' identities.
 //
 // Template kind        widget
@@ -20,6 +20,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/ui/DialogUnits.h"
 #include "resources/format/DialogTemplate.h"
 
 class QDialog;
@@ -30,6 +31,11 @@ namespace movrel::ui {
 // desktop's dialog font) is the application's default font at its own size;
 // any other face is taken by name at the template's size.
 QFont DialogFont(const resources::DialogTemplate& dialogTemplate);
+
+// The dialog units a window was built with: its font's, grown as far as its
+// style's controls needed (TemplateLayout.h). A window not built from a
+// template has its font's units.
+DialogUnits TemplateUnitsOf(const QWidget& window);
 
 // Gives dialog the template's font, caption, fixed client size and controls,
 // in the template's tab order, with their accessible names: a control's own

@@ -7,6 +7,7 @@
 
 #include <QPalette>
 #include <QSet>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -175,6 +176,97 @@ TEST(ScrollButtonBitmap, StripWithoutTheBitmapInItsModuleHasNoButtons)
     for (int i = 0; i < 5; ++i)
         strip.AddTab(QStringLiteral("Tab %1").arg(i));
     EXPECT_FALSE(strip.HitTest(QPoint(95, 5)) == STAB_SCROLL_FORWARD);
+}
+
+TEST(ScrollCellForScale, AtOneIsTheBitmapsOwnCell)
+{
+    const QImage image = BuiltIn();
+    for (int cell = 0; cell < kScrollCellCount; ++cell) {
+        const QImage picture = ScrollCellForScale(image, cell, 31, 1.0);
+        EXPECT_EQ(picture.devicePixelRatio(), 1.0);
+        EXPECT_EQ(picture, image.copy(cell * 31, 0, 31, 17)) << cell;
+    }
+}
+
+// The pixels of one colour in a picture.
+QSet<QPair<int, int>> PixelsIn(const QImage& image, QRgb colour)
+{
+    QSet<QPair<int, int>> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                pixels.insert({x, y});
+    return pixels;
+}
+
+// How many pixels of a set stand in column x.
+int ColumnHeight(const QSet<QPair<int, int>>& pixels, int x)
+{
+    int n = 0;
+    for (const auto& p : pixels)
+        n += p.first == x;
+    return n;
+}
+
+TEST(ScrollCellForScale, AtTwoDrawsTheArrowsEdgesInDevicePixels)
+{
+    const QImage image = BuiltIn();
+    for (int cell = 0; cell < kScrollCellCount; ++cell) {
+        const QImage cell1x = image.copy(cell * 31, 0, 31, 17);
+        const QImage crisp = ScrollCellForScale(image, cell, 31, 2.0).convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(crisp.size(), QSize(62, 34));
+        EXPECT_EQ(ScrollCellForScale(image, cell, 31, 2.0).devicePixelRatio(), 2.0);
+        const QImage doubled = cell1x.scaled(62, 34);
+        // Only the four greys: nothing blurred.
+        for (int y = 0; y < crisp.height(); ++y)
+            for (int x = 0; x < crisp.width(); ++x)
+                ASSERT_TRUE(QSet<QRgb>({kBlack, kDarkGrey, kLightGrey, kWhite}).contains(crisp.pixel(x, y)))
+                    << cell << ' ' << x << ',' << y;
+        // The frame is the doubled frame.
+        for (int x = 0; x < 62; ++x) {
+            EXPECT_EQ(crisp.pixel(x, 0), kBlack) << cell;
+            EXPECT_EQ(crisp.pixel(x, 33), kBlack) << cell;
+        }
+        for (int y = 0; y < 34; ++y)
+            EXPECT_EQ(crisp.pixel(31, y), kBlack) << cell;
+    }
+    // The normal back arrow: about where the doubled one is, but its slanted
+    // edges step column by column, where the doubled one steps every second.
+    const QImage crisp = ScrollCellForScale(image, 0, 31, 2.0).convertToFormat(QImage::Format_RGB32).copy(2, 2, 26, 28);
+    const QImage doubled = image.copy(0, 0, 31, 17).scaled(62, 34).copy(2, 2, 26, 28);
+    const auto arrow = PixelsIn(crisp, kBlack);
+    const auto blocky = PixelsIn(doubled, kBlack);
+    EXPECT_NE(arrow, blocky);
+    EXPECT_LE((arrow - blocky).size() + (blocky - arrow).size(), blocky.size() / 3);
+    int unevenPairs = 0;
+    for (int x = 0; x + 1 < crisp.width(); x += 2) {
+        EXPECT_EQ(ColumnHeight(blocky, x), ColumnHeight(blocky, x + 1));
+        unevenPairs += ColumnHeight(arrow, x) != ColumnHeight(arrow, x + 1) ? 1 : 0;
+    }
+    EXPECT_GE(unevenPairs, 3);
+}
+
+TEST(CrispScaled, SmoothsStaircasesAndKeepsStraightEdges)
+{
+    // A diagonal and, below it, a straight bar, black on white.
+    QImage picture(6, 6, QImage::Format_RGB32);
+    picture.fill(kWhite);
+    for (int i = 0; i < 4; ++i)
+        picture.setPixel(i, i, kBlack);
+    for (int x = 0; x < 6; ++x)
+        picture.setPixel(x, 5, kBlack);
+    const QImage crisp = CrispScaled(picture, QSize(12, 12)).convertToFormat(QImage::Format_RGB32);
+    const QImage doubled = picture.scaled(12, 12);
+    EXPECT_EQ(PixelsIn(crisp, kBlack) + PixelsIn(crisp, kWhite), PixelsIn(doubled, kBlack) + PixelsIn(doubled, kWhite));
+    // The staircase is drawn anew, by single pixels, in about the same place.
+    const auto diagonal = PixelsIn(crisp.copy(0, 0, 8, 8), kBlack);
+    const auto blocky = PixelsIn(doubled.copy(0, 0, 8, 8), kBlack);
+    EXPECT_NE(diagonal, blocky);
+    EXPECT_LE((diagonal - blocky).size() + (blocky - diagonal).size(), blocky.size());
+    // The bar and the white above it are as doubled.
+    EXPECT_EQ(crisp.copy(0, 9, 12, 3), doubled.copy(0, 9, 12, 3));
+    // Three times as large goes through four times and back.
+    EXPECT_EQ(CrispScaled(picture, QSize(18, 18)).size(), QSize(18, 18));
 }
 
 struct CellCase {

@@ -207,6 +207,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollButtonCells,
                                            CellCase{"BackPressedOffAtTabZero", 0, STAB_SCROLL_BACK, true, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// On a screen of twice the resolution the buttons are the cell drawn for
+// it, one pixel per device pixel; at the normal resolution the bitmap's own.
+TEST_F(TabStripPaint, ButtonsAreDrawnAtTheDevicesResolution)
+{
+    BuildPainted({50, 50, 50, 50, 50});
+    strip->RecalcLayout(1);
+    for (const qreal ratio : {1.0, 2.0}) {
+        QImage image(strip->size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::black);
+        strip->render(&image);
+        const QRect buttons = strip->ScrollRect().ToQRect();
+        const QImage shown =
+            image.copy(QRect(buttons.topLeft() * ratio, buttons.size() * ratio)).convertToFormat(QImage::Format_RGB32);
+        QImage expected = ScrollCellForScale(strip->ScrollBitmap(), kCellBothNormal, strip->ScrollCellWidth(), ratio)
+                              .convertToFormat(QImage::Format_RGB32);
+        expected.setDevicePixelRatio(1.0);
+        QImage plain = shown;
+        plain.setDevicePixelRatio(1.0);
+        EXPECT_EQ(plain, expected) << ratio;
+    }
+}
+
 TEST_F(TabStripPaint, NoButtonsWhenEverythingFits)
 {
     BuildPainted({50, 50}, 180);

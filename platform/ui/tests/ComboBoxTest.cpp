@@ -146,5 +146,42 @@ TEST(ComboBox, DropDownListShowsAnEntryThatFitsWhole)
     EXPECT_EQ(Painted(box), Painted(plain));
 }
 
+// The full text of a cut entry is the tooltip; a whole one needs none, and
+// an editable box scrolls its text instead of cutting it.
+TEST(ComboBox, CutEntryHasItsFullTextAsTooltip)
+{
+    const QString wide = QStringLiteral("is greater than or equal to");
+    const QString narrow = QStringLiteral("is");
+    struct Case {
+        bool editable;
+        QString entry;
+        QString toolTip;
+    };
+    const Case cases[] = {{false, wide, wide}, {false, narrow, QString()}, {true, wide, QString()}};
+    for (const Case& c : cases) {
+        ComboBox box(c.editable);
+        box.addItems({narrow, c.entry});
+        box.resize(box.fontMetrics().horizontalAdvance(wide) / 2 + 40, box.sizeHint().height());
+        box.setCurrentIndex(1);
+        EXPECT_EQ(box.toolTip(), c.toolTip) << c.editable << " " << c.entry.toStdString();
+        EXPECT_EQ(box.ShownText() == c.entry, c.toolTip.isEmpty()) << c.editable << " " << c.entry.toStdString();
+        // Back to an entry that fits: the tooltip goes.
+        box.setCurrentIndex(0);
+        EXPECT_TRUE(box.toolTip().isEmpty()) << c.editable;
+    }
+}
+
+TEST(ComboBox, OpenDropDownListShowsEveryEntryInFullHoweverNarrowTheBox)
+{
+    ComboBox box(false);
+    box.addItems({QStringLiteral("is"), QStringLiteral("is greater than or equal to")});
+    box.resize(60, box.sizeHint().height());
+    box.show();
+    box.showPopup();
+    QAbstractItemView& list = *box.view();
+    EXPECT_GE(list.viewport()->width(), list.sizeHintForColumn(0));
+    box.hidePopup();
+}
+
 }  // namespace
 }  // namespace movrel::ui

@@ -247,7 +247,7 @@ TEST_P(ComponentTemplate, EveryControlIsBuiltAtItsPlace)
     const DialogTemplate t = resources::BuiltinResources()->dialogs.at(GetParam());
     QDialog dialog;
     BuildFromTemplate(dialog, t);
-    const DialogUnits units = DialogUnitsOf(dialog.font());
+    const DialogUnits units = TemplateUnitsOf(dialog);
     EXPECT_EQ(dialog.size(), ToPixels(units, t.width, t.height));
     EXPECT_EQ(dialog.windowTitle(), QString::fromStdU16String(t.caption));
     for (const DialogControl& control : t.controls) {
