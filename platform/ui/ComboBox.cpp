@@ -4,6 +4,7 @@
 #include <QListView>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace movrel::ui {
 
@@ -25,6 +26,9 @@ ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent)
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
+    // Qt's combo box takes the focus from a wheel notch, after which the
+    // notch would change its entry: only a click or Tab gives it the focus.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ComboBox::showPopup()
@@ -37,6 +41,15 @@ void ComboBox::hidePopup()
 {
     QComboBox::hidePopup();
     emit dropDownClosed();
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void ComboBox::paintEvent(QPaintEvent* event)

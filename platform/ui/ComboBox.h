@@ -26,6 +26,10 @@ protected:
     // A drop-down list whose entry is wider than the box shows it cut with
     // an ellipsis, as other desktop toolkits do, instead of clipped mid-letter.
     void paintEvent(QPaintEvent* event) override;
+    // The wheel turns through the entries only while the box has the keyboard
+    // focus; otherwise the notch goes on to the window under the pointer, so
+    // that scrolling over a dialog never changes a choice on the way.
+    void wheelEvent(QWheelEvent* event) override;
 
 signals:
     // Emitted before the list opens; a slot may refill it.
