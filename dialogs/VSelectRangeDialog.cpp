@@ -11,6 +11,7 @@
 #include "model/FieldDefinition.h"
 #include "model/FieldRange.h"
 #include "model/RangeInfo.h"
+#include "platform/ui/CaseInsensitiveTextSet.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TemplateDialog.h"
@@ -502,12 +503,20 @@ void VSelectRangeDialog::ShowRangeValues()
         m_firstValueBox->setEditText(text(0));
         m_secondValueBox->setEditText(text(1));
         break;
-    case OperationGroup::ValueList:
+    case OperationGroup::ValueList: {
+        // Into the list the layout emptied, sorted once; of texts equal
+        // ignoring case the first stays.
+        QStringList texts;
+        ui::CaseInsensitiveTextSet seen;  // views of the range's own texts
+        seen.Reserve(static_cast<std::size_t>(range->ValueCount()));
         for (std::int32_t i = 0; i < range->ValueCount(); ++i) {
-            if (!IsValueListEntry(text(i)))
-                m_valueList->AddString(text(i));
+            const std::u16string_view value = range->ValueTextAt(i);
+            if (seen.Insert(QStringView(value.data(), static_cast<qsizetype>(value.size()))))
+                texts.append(text(i));
         }
+        m_valueList->AddStrings(texts);
         break;
+    }
     case OperationGroup::Expression:
         m_formulaBox->setPlainText(text(0));
         break;
