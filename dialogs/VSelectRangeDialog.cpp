@@ -706,11 +706,12 @@ void VSelectRangeDialog::AddToValueList(const QString& text)
 
 void VSelectRangeDialog::OnFirstValuePicked(int index)
 {
-    if (index >= 0)
+    if (index >= 0) {
         m_bEdited = true;
-    if (GroupOf(m_nOperation) == OperationGroup::ValueList && index >= 0) {
-        AddToValueList(m_firstValueBox->itemText(index));
-        PostDeleteSelectedText();
+        if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
+            AddToValueList(m_firstValueBox->itemText(index));
+            PostDeleteSelectedText();
+        }
     }
     OnConditionEdited();
 }

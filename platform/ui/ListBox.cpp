@@ -31,6 +31,17 @@ private:
     const ListBox& m_list;
 };
 
+// Texts with a value before those without, smaller values first; 0 when the
+// values leave the order to the collation.
+int CompareSortValues(std::optional<double> a, std::optional<double> b)
+{
+    if (a.has_value() != b.has_value())
+        return a ? -1 : 1;
+    if (a && *a != *b)
+        return *a < *b ? -1 : 1;
+    return 0;
+}
+
 }  // namespace
 
 ListBox::ListBox(bool sorted, QWidget* parent)
@@ -93,11 +104,8 @@ std::optional<double> ListBox::SortValueOf(const QString& text) const
 int ListBox::CompareForSort(const QString& text, std::optional<double> textValue, const QString& other) const
 {
     if (m_sortValue) {
-        const std::optional<double> otherValue = SortValueOf(other);
-        if (textValue.has_value() != otherValue.has_value())
-            return textValue ? -1 : 1;
-        if (textValue && *textValue != *otherValue)
-            return *textValue < *otherValue ? -1 : 1;
+        if (const int byValue = CompareSortValues(textValue, SortValueOf(other)))
+            return byValue;
     }
     return m_collator.compare(text, other);
 }
@@ -153,10 +161,8 @@ void ListBox::AddStrings(const QStringList& texts)
         std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
             const Key& x = keys[static_cast<std::size_t>(a)];
             const Key& y = keys[static_cast<std::size_t>(b)];
-            if (x.value.has_value() != y.value.has_value())
-                return x.value.has_value();
-            if (x.value && *x.value != *y.value)
-                return *x.value < *y.value;
+            if (const int byValue = CompareSortValues(x.value, y.value))
+                return byValue < 0;
             return x.collation.compare(y.collation) < 0;
         });
         for (std::size_t i = 0; i < order.size(); ++i)
