@@ -28,4 +28,19 @@ inline void TurnWheel(QWidget& over, int notches, QPoint at = QPoint(-1, -1))
     QApplication::processEvents();
 }
 
+// Counts the wheel events that reach the widgets it is installed on, handed
+// on to them or not.
+class WheelEventCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Wheel)
+            ++count;
+        return false;
+    }
+};
+
 }  // namespace movrel::testing

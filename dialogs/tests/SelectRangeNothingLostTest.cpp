@@ -36,20 +36,6 @@ QStringList ListTexts(const ui::ListBox& list)
     return texts;
 }
 
-// Counts the wheel events that reach the dialog itself.
-class WheelCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Wheel)
-            ++count;
-        return false;
-    }
-};
-
 // ---- the wheel ---------------------------------------------------------------------------
 
 struct WheelCase {
@@ -71,7 +57,7 @@ TEST_P(WheelTest, OverABoxWithoutTheFocusChangesNothing)
     dialog->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     ValueList(*dialog).setFocus(Qt::TabFocusReason);
-    WheelCounter dialogWheels;
+    WheelEventCounter dialogWheels;
     dialog->installEventFilter(&dialogWheels);
 
     QWidget& box = Control<QWidget>(*dialog, GetParam().box);

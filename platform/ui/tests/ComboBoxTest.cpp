@@ -59,20 +59,6 @@ TEST_P(ShownComboBox, PickingAnEntryIsActivated)
 
 INSTANTIATE_TEST_SUITE_P(EditableOrNot, ShownComboBox, ::testing::Bool());
 
-// Counts the wheel events that reach a widget.
-class WheelCounter : public QObject {
-public:
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Wheel)
-            ++count;
-        return false;
-    }
-};
-
 // A box beside a line edit in one window, as in a dialog.
 class WheelOverComboBox : public ::testing::TestWithParam<bool> {
 protected:
@@ -87,14 +73,15 @@ protected:
         m_window.resize(200, 100);
         m_window.installEventFilter(&m_windowWheels);
         m_window.show();
-        QApplication::setActiveWindow(&m_window);
+        // A real X server without a window manager activates only on request.
+        m_window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
     }
 
     QWidget m_window;
     ComboBox* m_box;
     QLineEdit* m_other;
-    WheelCounter m_windowWheels;
+    movrel::testing::WheelEventCounter m_windowWheels;
 };
 
 TEST_P(WheelOverComboBox, WithoutTheFocusPassesTheNotchToTheWindow)
