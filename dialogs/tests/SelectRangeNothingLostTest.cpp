@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                  opcode::kNotStartWith,
                  {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up},
                  {"A", "B", "C"}},
-        // is not one of -> is less than -> is not one of: the Part's emptying
+        // is not one of -> is less than -> is not one of: emptied, as before
         KeysCase{"ThroughASingleValueOperation", opcode::kNotOneOf, {Qt::Key_Down, Qt::Key_Up}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
