@@ -29,16 +29,18 @@ std::optional<double> PlainNumber(const QString& text)
             return std::nullopt;
         ascii += static_cast<char>(c.unicode());
     }
-    std::string_view digits(ascii);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    // from_chars also reads "inf" and "nan", which are no plain numbers.
-    const std::string_view magnitude = !digits.empty() && digits.front() == '-' ? digits.substr(1) : digits;
+    // from_chars reads no "+" but reads "inf" and "nan", which are no plain
+    // numbers: the sign is checked here, and a digit or point must follow it.
+    std::string_view number(ascii);
+    const bool plus = !number.empty() && number.front() == '+';
+    if (plus)
+        number.remove_prefix(1);
+    const std::string_view magnitude = !plus && !number.empty() && number.front() == '-' ? number.substr(1) : number;
     if (magnitude.empty() || (magnitude.front() != '.' && (magnitude.front() < '0' || magnitude.front() > '9')))
         return std::nullopt;
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size())
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size())
         return std::nullopt;
     return value;
 }
