@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "dialogs/DialogResources.h"
+#include "dialogs/EntrySortValue.h"
 #include "model/DisplayText.h"
 #include "model/FieldDefinition.h"
 #include "platform/ui/CaseInsensitiveTextSet.h"
@@ -72,6 +73,7 @@ void VCBrowseDataDialog::FillValueList()
     QStringList texts;
     int widest = 0;
     if (m_pField != nullptr) {
+        list->SetSortValue(EntrySortValue(m_pField->Type()));
         const int32_t count = m_pField->BrowseValueCount();
         texts.reserve(count);
         // Views of the texts listed so far; moving a QString into the list

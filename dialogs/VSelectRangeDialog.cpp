@@ -3,6 +3,7 @@
 #include "automation/CVQuarrinCtrl.h"
 #include "dialogs/BrowseListBoxData.h"
 #include "dialogs/DialogResources.h"
+#include "dialogs/EntrySortValue.h"
 #include "dialogs/ListDialogItem.h"
 #include "dialogs/PageFrame.h"
 #include "dialogs/VCBrowseDataDialog.h"
@@ -10,6 +11,7 @@
 #include "model/FieldDefinition.h"
 #include "model/FieldRange.h"
 #include "model/RangeInfo.h"
+#include "platform/ui/CaseInsensitiveTextSet.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TemplateDialog.h"
@@ -29,14 +31,14 @@
 
 namespace movrel {
 
+enum class OperationGroup { None, SingleValue, TwoValues, ValueList, Period, Expression, Unknown };
+
 namespace {
 
 namespace ids = resources::ControlId;
 
 // Value boxes and the formula box hand at most this many characters to a range.
 constexpr int kMaxValueLength = 254;
-
-enum class OperationGroup { None, SingleValue, TwoValues, ValueList, Period, Expression, Unknown };
 
 OperationGroup GroupOf(OperationCode operation)
 {
@@ -169,9 +171,13 @@ void VSelectRangeDialog::ConnectControls()
     for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox}) {
         connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] { m_pBrowseData->FillComboBox(*box); });
     }
-    connect(m_secondValueBox->lineEdit(), &QLineEdit::textEdited, this, [this] { OnConditionEdited(); });
-    connect(m_secondValueBox, &QComboBox::activated, this, [this] { OnConditionEdited(); });
-    connect(m_formulaBox, &QPlainTextEdit::textChanged, this, [this] { OnConditionEdited(); });
+    const auto edited = [this] {
+        m_bEdited = true;
+        OnConditionEdited();
+    };
+    connect(m_secondValueBox->lineEdit(), &QLineEdit::textEdited, this, edited);
+    connect(m_secondValueBox, &QComboBox::activated, this, edited);
+    connect(m_formulaBox, &QPlainTextEdit::textChanged, this, edited);
     connect(m_valueList, &ui::ListBox::selectionChanged, this, &VSelectRangeDialog::OnValueListSelectionChanged);
     connect(m_addValueButton, &QPushButton::clicked, this, &VSelectRangeDialog::OnAddValue);
     connect(m_deleteValueButton, &QPushButton::clicked, this, &VSelectRangeDialog::OnDeleteValue);
@@ -243,6 +249,7 @@ void VSelectRangeDialog::InitDialog()
 
 void VSelectRangeDialog::accept()
 {
+    AddPendingValue();
     StoreCurrentRange();
     QDialog::accept();
 }
@@ -275,6 +282,14 @@ FieldRange* VSelectRangeDialog::EditedRange() const
 {
     FieldRange* range = CurrentRange();
     return range != nullptr && range->Field() != nullptr ? range : nullptr;
+}
+
+OperationGroup VSelectRangeDialog::ShownGroup()
+{
+    // An expression is not in the list either, but has its formula box.
+    if (m_nOperation != opcode::kExpression && ListIndexFromOperation(m_nOperation) < 0)
+        return OperationGroup::None;
+    return GroupOf(m_nOperation);
 }
 
 bool VSelectRangeDialog::IsStringField() const
@@ -455,18 +470,22 @@ void VSelectRangeDialog::LoadCurrentRange()
         box->clearEditText();
     }
     m_pBrowseData->SetField(nullptr);
-    m_bKeepUnlistedOperation = false;
     if (FieldRange* range = EditedRange()) {
         m_pBrowseData->SetField(range->Field());
+        // What the previous range left in the hidden list is never shown
+        // again: emptied now, it need not be sorted by this field's values.
+        m_valueList->ResetContent();
+        m_valueList->SetSortValue(EntrySortValue(range->Field()->Type()));
         m_nOperation = range->Operation();
         FillOperatorList();
         SelectOperationItem();
-        m_bKeepUnlistedOperation = m_nOperation != opcode::kExpression && ListIndexFromOperation(m_nOperation) < 0;
     } else {
         m_nOperation = opcode::kAnyChange;
     }
     LayoutForOperation();
     ShowRangeValues();
+    // Showing the values was no edit, whatever the controls reported.
+    m_bEdited = false;
     OnConditionEdited();
 }
 
@@ -478,7 +497,7 @@ void VSelectRangeDialog::ShowRangeValues()
     if (range == nullptr)
         return;
     auto text = [range](int index) { return QString::fromStdU16String(std::u16string(range->ValueTextAt(index))); };
-    switch (GroupOf(m_nOperation)) {
+    switch (ShownGroup()) {
     case OperationGroup::SingleValue:
         m_firstValueBox->setEditText(text(0));
         break;
@@ -486,12 +505,20 @@ void VSelectRangeDialog::ShowRangeValues()
         m_firstValueBox->setEditText(text(0));
         m_secondValueBox->setEditText(text(1));
         break;
-    case OperationGroup::ValueList:
+    case OperationGroup::ValueList: {
+        // Into the list the layout emptied, sorted once; of texts equal
+        // ignoring case the first stays.
+        QStringList texts;
+        ui::CaseInsensitiveTextSet seen;  // views of the range's own texts
+        seen.Reserve(static_cast<std::size_t>(range->ValueCount()));
         for (std::int32_t i = 0; i < range->ValueCount(); ++i) {
-            if (!IsValueListEntry(text(i)))
-                m_valueList->AddString(text(i));
+            const std::u16string_view value = range->ValueTextAt(i);
+            if (seen.Insert(QStringView(value.data(), static_cast<qsizetype>(value.size()))))
+                texts.append(text(i));
         }
+        m_valueList->AddStrings(texts);
         break;
+    }
     case OperationGroup::Expression:
         m_formulaBox->setPlainText(text(0));
         break;
@@ -503,9 +530,10 @@ void VSelectRangeDialog::ShowRangeValues()
 Bool16 VSelectRangeDialog::StoreCurrentRange()
 {
     // Nothing to store without a range, for a range without a field (its
-    // page is empty) and for an operation the list does not offer, which
-    // stays until the user picks an operator.
-    if (EditedRange() == nullptr || m_bKeepUnlistedOperation)
+    // page is empty) and for a range the user did not edit on this visit:
+    // that one stays exactly as it is, values longer than the boxes take and
+    // an operation the list does not offer included.
+    if (EditedRange() == nullptr || !m_bEdited)
         return kTrue16;
     CollectRangeValues();
     CurrentRange()->SetOperation(GetSelectedOperation());
@@ -555,7 +583,7 @@ void VSelectRangeDialog::LayoutForOperation()
         box->setCurrentIndex(-1);
         box->setEditText(QString());
     }
-    const OperationGroup group = GroupOf(m_nOperation);
+    const OperationGroup group = ShownGroup();
     if (group != OperationGroup::Unknown) {
         const bool list = group == OperationGroup::ValueList;
         const bool period = group == OperationGroup::Period;
@@ -587,7 +615,7 @@ void VSelectRangeDialog::ShowFormulaControls(Bool16 isFormula)
 
 void VSelectRangeDialog::FocusValueControl()
 {
-    switch (GroupOf(m_nOperation)) {
+    switch (ShownGroup()) {
     case OperationGroup::SingleValue:
     case OperationGroup::TwoValues:
     case OperationGroup::ValueList:
@@ -610,13 +638,20 @@ void VSelectRangeDialog::OnConditionEdited() {}
 
 void VSelectRangeDialog::OnOperatorPicked()
 {
-    // Any pick is the user's choice: from now on the range is stored.
-    m_bKeepUnlistedOperation = false;
     const OperationCode operation = GetSelectedOperation();
     if (operation == m_nOperation)
         return;
+    m_bEdited = true;
+    // From one list operation to another (say "is one of" to its negation,
+    // one key press away) the entries stay: they have no undo.
+    QStringList kept;
+    if (ShownGroup() == OperationGroup::ValueList && GroupOf(operation) == OperationGroup::ValueList) {
+        for (int i = 0; i < m_valueList->Count(); ++i)
+            kept.append(m_valueList->TextAt(i));
+    }
     m_nOperation = operation;
     LayoutForOperation();
+    m_valueList->AddStrings(kept);
     OnConditionEdited();
 }
 
@@ -637,41 +672,48 @@ void VSelectRangeDialog::OnOperatorDropDownClosed()
 
 void VSelectRangeDialog::OnFirstValueEdited(const QString& text)
 {
+    m_bEdited = true;
     m_addValueButton->setEnabled(!text.isEmpty());
     OnConditionEdited();
 }
 
 bool VSelectRangeDialog::IsValueListEntry(const QString& text) const
 {
-    return m_valueList->FindStringExact(text) >= 0;
+    return m_valueList->ContainsString(text);
 }
 
-// Empties what stands selected in the first value box once the current
-// event is done. After a pick the picked text stands fully selected, as the
-// list leaves it (the box's own handling of the pick may move the selection
-// meanwhile, so it is selected again here); after Add only what the user
-// selected goes.
-void VSelectRangeDialog::PostDeleteSelectedText(bool pickedText)
+// Empties the first value box once the current event is done. The picked
+// text stands fully selected, as the list leaves it (the box's own handling
+// of the pick may move the selection meanwhile, so it is selected again here).
+void VSelectRangeDialog::PostDeleteSelectedText()
 {
     QLineEdit* edit = m_firstValueBox->lineEdit();
     QMetaObject::invokeMethod(
         edit,
-        [edit, pickedText] {
-            if (pickedText)
-                edit->selectAll();
-            if (edit->hasSelectedText())
-                edit->del();
+        [edit] {
+            edit->selectAll();
+            edit->del();
         },
         Qt::QueuedConnection);
 }
 
+// Adds text to the value list unless it is empty or an equal entry is there.
+void VSelectRangeDialog::AddToValueList(const QString& text)
+{
+    if (text.isEmpty() || IsValueListEntry(text))
+        return;
+    m_valueList->AddString(text);
+    m_bEdited = true;
+}
+
 void VSelectRangeDialog::OnFirstValuePicked(int index)
 {
-    if (GroupOf(m_nOperation) == OperationGroup::ValueList && index >= 0) {
-        const QString text = m_firstValueBox->itemText(index);
-        if (!IsValueListEntry(text))
-            m_valueList->AddString(text);
-        PostDeleteSelectedText(true);
+    if (index >= 0) {
+        m_bEdited = true;
+        if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
+            AddToValueList(m_firstValueBox->itemText(index));
+            PostDeleteSelectedText();
+        }
     }
     OnConditionEdited();
 }
@@ -693,20 +735,33 @@ void VSelectRangeDialog::OnAddValue()
     if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
         const QString text = m_firstValueBox->currentText();
         if (!text.isEmpty()) {
-            if (!IsValueListEntry(text))
-                m_valueList->AddString(text);
-            PostDeleteSelectedText(false);
+            AddToValueList(text);
+            // The box keeps the text, selected, and takes the focus back from
+            // the button, so that the next value typed replaces it.
+            m_firstValueBox->setFocus(Qt::OtherFocusReason);
+            m_firstValueBox->lineEdit()->selectAll();
         }
     }
     OnConditionEdited();
+}
+
+// OK under a list operation takes the text still standing in the first value
+// box as one more entry, by the rules of Add: Enter right after typing a
+// value must not drop it.
+void VSelectRangeDialog::AddPendingValue()
+{
+    if (EditedRange() != nullptr && ShownGroup() == OperationGroup::ValueList)
+        AddToValueList(m_firstValueBox->currentText());
 }
 
 void VSelectRangeDialog::OnDeleteValue()
 {
     if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
         const int selected = m_valueList->CurSel();
-        if (selected >= 0)
+        if (selected >= 0) {
             m_valueList->DeleteString(selected);
+            m_bEdited = true;
+        }
         m_firstValueBox->setEditText(QString());
     }
     OnConditionEdited();

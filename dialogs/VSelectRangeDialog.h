@@ -30,6 +30,7 @@ class FieldDefinition;
 class FieldListDialogItem;
 class FieldRange;
 class RangeInfo;
+enum class OperationGroup;
 
 namespace ui {
 class ComboBox;
@@ -108,13 +109,18 @@ private:
     // page, is never stored and can only be deleted.
     FieldRange* EditedRange() const;
     bool IsStringField() const;
+    // The group whose controls the page shows: none for an operation that
+    // the field's operator list does not offer, the operation's own else.
+    OperationGroup ShownGroup();
     // The picker over m_fieldItems; the chosen field item, or null on Cancel.
     FieldListDialogItem* RunFieldsPicker();
     int FirstRangeIndexOf(const FieldDefinition* field) const;
     void MoveToTab(int step);
     void IgnoreRestOfPress();
-    void PostDeleteSelectedText(bool pickedText);
+    void PostDeleteSelectedText();
     bool IsValueListEntry(const QString& text) const;
+    void AddToValueList(const QString& text);
+    void AddPendingValue();
 
     void OnOperatorPicked();
     void OnOperatorDropDownClosed();
@@ -157,9 +163,9 @@ private:
     Bool16 m_bAddingRange = kFalse16;
     Bool16 m_bInitializing = kTrue16;
 
-    // The loaded range's operation has no entry in its field's operator
-    // list: the range stays as it is until the user picks an operator.
-    bool m_bKeepUnlistedOperation = false;
+    // The user edited the condition since its range was loaded; until then
+    // the range stays exactly as it is.
+    bool m_bEdited = false;
     // The strip's press that is being handled already added a range.
     bool m_bPressUsed = false;
     bool m_bCreated = false;

@@ -1,6 +1,7 @@
 // Opening the selection dialog for 50 ranges (construction, show and the
 // first paint) beside a plain QDialog with the same widgets at the same
-// places and a QTabBar of 51 tabs made by hand.
+// places and a QTabBar of 51 tabs made by hand; and opening it on one "is
+// one of" range of many values, distinct or in case pairs.
 #include "automation/CVQuarrinCtrl.h"
 #include "dialogs/VSelectRangeDialog.h"
 #include "model/FieldDefinition.h"
@@ -60,6 +61,57 @@ void BM_SelectionDialogOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectionDialogOpen)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// One "is one of" range of a string field holding count values: distinct,
+// or in pairs of which the second is the first in capitals (so half of them
+// are left out of the value list as case duplicates).
+class ValueListControl {
+public:
+    ValueListControl(int count, bool casePairs) : m_control(CVQuarrinCtrl::Create())
+    {
+        m_control->AppendField();
+        FieldDefinition* field = m_control->Fields().FieldAt(0);
+        field->SetName(u"Customer");
+        field->SetType(typecode::kString);
+        FieldRange* range = m_control->AppendNewRange();
+        range->SetField(field);
+        range->SetOperation(opcode::kOneOf);
+        for (int i = 0; i < count; ++i) {
+            // Scattered, so that the sorted list is not filled in its order.
+            const int n = static_cast<int>((static_cast<qint64>(casePairs ? i / 2 : i) * 7919) % count);
+            QString text = QStringLiteral("Customer %1").arg(n);
+            if (casePairs && i % 2 == 1)
+                text = text.toUpper();
+            range->AddValue(text.toStdU16String());
+        }
+    }
+    ~ValueListControl() { m_control->Release(); }
+    CVQuarrinCtrl& Control() const { return *m_control; }
+
+private:
+    CVQuarrinCtrl* m_control;
+};
+
+void OpenOnValueList(benchmark::State& state, bool casePairs)
+{
+    ValueListControl filled(static_cast<int>(state.range(0)), casePairs);
+    for (auto _ : state) {
+        VSelectRangeDialog dialog(filled.Control());
+        OpenAndPaint(dialog);
+    }
+}
+
+void BM_ValueListLoadDistinct(benchmark::State& state)
+{
+    OpenOnValueList(state, false);
+}
+BENCHMARK(BM_ValueListLoadDistinct)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_ValueListLoadCaseDuplicates(benchmark::State& state)
+{
+    OpenOnValueList(state, true);
+}
+BENCHMARK(BM_ValueListLoadCaseDuplicates)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The template's controls as plain Qt widgets: kind and place.
 struct PlainControl {

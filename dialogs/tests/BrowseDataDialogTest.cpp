@@ -6,6 +6,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "DialogTestSupport.h"
 #include "model/Calendar.h"
 #include "platform/locale/UserLocale.h"
@@ -93,12 +95,33 @@ TEST(BrowseData, ShowsDisplayTextsOfTheFieldType)
     for (double value : {1234.5, -2.0, 10.0})
         numbers->AddBrowseValue(*BrowseValueBlock::FromDouble(typecode::kNumber, value));
     VCBrowseDataDialog numberDialog(numbers.get(), nullptr);
-    EXPECT_EQ(ListTexts(numberDialog), (QStringList{"-2.00", "1,234.50", "10.00"}));
+    // By value, not by collation, which put 1,234.50 before 10.00.
+    EXPECT_EQ(ListTexts(numberDialog), (QStringList{"-2.00", "10.00", "1,234.50"}));
 
     auto dates = testing::MakeField(u"Shipped", typecode::kDate, 4);
     dates->AddBrowseValue(BrowseValueBlock::FromDayNumber(DayNumberFromDate(2004, 1, 31)));
     VCBrowseDataDialog dateDialog(dates.get(), nullptr);
     EXPECT_EQ(ListTexts(dateDialog), (QStringList{"1/31/2004"}));
+}
+
+// Numbers, amounts and dates stand in the order of their values, the first
+// of them selected.
+TEST(BrowseData, SortsByValue)
+{
+    platform::ScopedUserLocale locale("en_US");
+    auto dates = testing::MakeField(u"Shipped", typecode::kDate, 4);
+    for (const auto& [year, month, day] : {std::tuple{2005, 1, 1}, {2004, 1, 10}, {2004, 12, 9}, {1999, 6, 30}})
+        dates->AddBrowseValue(BrowseValueBlock::FromDayNumber(DayNumberFromDate(
+            static_cast<std::int16_t>(year), static_cast<std::uint16_t>(month), static_cast<std::uint16_t>(day))));
+    VCBrowseDataDialog dateDialog(dates.get(), nullptr);
+    EXPECT_EQ(ListTexts(dateDialog), (QStringList{"6/30/1999", "1/10/2004", "12/9/2004", "1/1/2005"}));
+    EXPECT_EQ(ui::ControlAs<ui::ListBox>(dateDialog, Id::kBrowseValueList)->CurSel(), 0);
+
+    auto amounts = testing::MakeField(u"Price", typecode::kCurrency, 8);
+    for (double value : {100.0, 9.5, -20.0, 10.0})
+        amounts->AddBrowseValue(*BrowseValueBlock::FromDouble(typecode::kCurrency, value));
+    VCBrowseDataDialog amountDialog(amounts.get(), nullptr);
+    EXPECT_EQ(ListTexts(amountDialog), (QStringList{"($20.00)", "$9.50", "$10.00", "$100.00"}));
 }
 
 TEST(BrowseData, WithoutValuesOrFieldTheListIsEmptyWithNothingSelected)

@@ -124,13 +124,16 @@ INSTANTIATE_TEST_SUITE_P(Operations, LayoutTest,
                                            LayoutCase{opcode::kStartWith, true, false, true, false, false, false},
                                            LayoutCase{opcode::kLike, true, false, true, false, false, true},
                                            LayoutCase{opcode::kNotLike, true, false, true, false, false, true},
-                                           LayoutCase{opcode::kInPeriod, false, false, false, true, false, false},
+                                           // No list offers a period operation: only the operator list.
+                                           LayoutCase{opcode::kInPeriod, false, false, false, false, false, false},
                                            LayoutCase{opcode::kExpression, false, false, false, false, true, false}));
 
-// What the controls store, by operation.
+// What the controls store, by operation, once the user picked the operation
+// (at this list index) for a range that was "is not equal to" a value.
 struct StoreCase {
     const char* name;
     OperationCode operation;
+    int index;
     QString first, second;
     std::vector<std::u16string> stored;
 };
@@ -140,8 +143,9 @@ class StoreTest : public ConditionTest, public ::testing::WithParamInterface<Sto
 TEST_P(StoreTest, OkStoresWhatTheControlsHold)
 {
     const StoreCase& c = GetParam();
-    fixture.AddRange(country, c.operation);
+    fixture.AddRange(country, opcode::kNotEqual, {u"old"});
     auto dialog = Open();
+    PickFromDropDown(OperatorList(*dialog), c.index);
     if (!c.first.isEmpty())
         TypeInto(FirstValueBox(*dialog), c.first);
     if (!c.second.isEmpty())
@@ -155,10 +159,11 @@ TEST_P(StoreTest, OkStoresWhatTheControlsHold)
 INSTANTIATE_TEST_SUITE_P(
     Operations, StoreTest,
     ::testing::Values(
-        StoreCase{"BetweenWithOneBox", opcode::kInRange, "A", "", {u"A", u""}},
-        StoreCase{"Between", opcode::kNotInRange, "A", "M", {u"A", u"M"}},
-        StoreCase{"EqualEmpty", opcode::kEqual, "", "", {u""}}, StoreCase{"AnyValue", opcode::kAnyChange, "", "", {}},
-        StoreCase{"LongTextIsCut", opcode::kEqual, QString(300, QLatin1Char('x')), "", {std::u16string(254, u'x')}}),
+        StoreCase{"BetweenWithOneBox", opcode::kInRange, 9, "A", "", {u"A", u""}},
+        StoreCase{"Between", opcode::kNotInRange, 10, "A", "M", {u"A", u"M"}},
+        StoreCase{"EqualEmpty", opcode::kEqual, 1, "", "", {u""}},
+        StoreCase{"AnyValue", opcode::kAnyChange, 0, "", "", {}},
+        StoreCase{"LongTextIsCut", opcode::kEqual, 1, QString(300, QLatin1Char('x')), "", {std::u16string(254, u'x')}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pasted text whose 254th unit starts a character of two units.
@@ -198,8 +203,10 @@ TEST_F(ConditionTest, ValueListStoresItsEntriesSortedAndCaseDuplicatesOnce)
     fixture.AddRange(country, opcode::kOneOf, {u"b", u"A", u"a", u"c"});
     auto dialog = Open();
     EXPECT_EQ(ValueList(*dialog).Count(), 3);
+    TypeInto(FirstValueBox(*dialog), "d");  // an edit: the list is stored
+    ClickButton(Button(*dialog, ids::kAddValue));
     ClickButton(Button(*dialog, ids::kOk));
-    EXPECT_EQ(fixture.Values(0), (std::vector<std::u16string>{u"A", u"b", u"c"}));
+    EXPECT_EQ(fixture.Values(0), (std::vector<std::u16string>{u"A", u"b", u"c", u"d"}));
 }
 
 TEST_F(ConditionTest, ChoosingOneOfAfterEqualEmptiesTheBoxAndTypingEnablesAdd)
@@ -269,8 +276,8 @@ TEST_F(ConditionTest, SelectingAnEntryFillsTheBoxAndDeleteRemovesIt)
 }
 
 // A text typed into the first value box is no pick, also when it equals an
-// entry of the box's list: Enter presses OK, Tab moves on, and the value list
-// gets only what was picked or added.
+// entry of the box's list: Enter presses OK, Tab moves on and leaves it in the
+// box; OK then takes it as one more entry, as Add would.
 class TypedListedTextTest : public ConditionTest, public ::testing::WithParamInterface<Qt::Key> {};
 
 TEST_P(TypedListedTextTest, IsNotTakenIntoTheValueList)
@@ -284,26 +291,37 @@ TEST_P(TypedListedTextTest, IsNotTakenIntoTheValueList)
     TypeInto(FirstValueBox(*dialog), "CAN");
     ASSERT_EQ(FirstValueBox(*dialog).findText(QStringLiteral("CAN")), 1);
     PressKey(GetParam());
-    EXPECT_EQ(ValueList(*dialog).Count(), 1);
     if (GetParam() == Qt::Key_Tab) {
+        EXPECT_EQ(ValueList(*dialog).Count(), 1);
         EXPECT_EQ(FirstValueBox(*dialog).currentText(), QStringLiteral("CAN"));
         ClickButton(Button(*dialog, ids::kOk));
     }
     EXPECT_EQ(dialog->result(), QDialog::Accepted);
-    EXPECT_EQ(fixture.Values(0), std::vector<std::u16string>{u"USA"});
+    EXPECT_EQ(fixture.Values(0), (std::vector<std::u16string>{u"CAN", u"USA"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(EnterOrTab, TypedListedTextTest, ::testing::Values(Qt::Key_Return, Qt::Key_Tab),
                          [](const auto& info) { return info.param == Qt::Key_Tab ? "Tab" : "Enter"; });
 
-TEST_F(ConditionTest, SwitchingBetweenListOperationsEmptiesTheList)
+TEST_F(ConditionTest, SwitchingBetweenListOperationsKeepsTheList)
 {
     fixture.AddRange(country, opcode::kOneOf, {u"A", u"B", u"C"});
     auto dialog = Open();
     PickFromDropDown(OperatorList(*dialog), 4);
-    EXPECT_EQ(ValueList(*dialog).Count(), 0);
+    EXPECT_EQ(ValueList(*dialog).Count(), 3);
     ClickButton(Button(*dialog, ids::kOk));
     EXPECT_EQ(fixture.Range(0)->Operation(), opcode::kNotOneOf);
+    EXPECT_EQ(fixture.Values(0), (std::vector<std::u16string>{u"A", u"B", u"C"}));
+}
+
+TEST_F(ConditionTest, PassingThroughAnotherKindOfOperationEmptiesTheList)
+{
+    fixture.AddRange(country, opcode::kOneOf, {u"A", u"B", u"C"});
+    auto dialog = Open();
+    PickFromDropDown(OperatorList(*dialog), 1);  // is equal to
+    PickFromDropDown(OperatorList(*dialog), 3);  // is one of
+    EXPECT_EQ(ValueList(*dialog).Count(), 0);
+    ClickButton(Button(*dialog, ids::kOk));
     EXPECT_TRUE(fixture.Values(0).empty());
 }
 

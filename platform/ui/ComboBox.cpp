@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
+#include <QWheelEvent>
 
 namespace movrel::ui {
 
@@ -28,6 +29,9 @@ ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent)
     if (auto* list = qobject_cast<QListView*>(view()))
         list->setUniformItemSizes(true);
     connect(this, &QComboBox::currentTextChanged, this, &ComboBox::UpdateToolTip);
+    // Qt's combo box takes the focus from a wheel notch, after which the
+    // notch would change its entry: only a click or Tab gives it the focus.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ComboBox::showPopup()
@@ -46,6 +50,15 @@ void ComboBox::hidePopup()
 {
     QComboBox::hidePopup();
     emit dropDownClosed();
+}
+
+void ComboBox::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(event);
 }
 
 void ComboBox::paintEvent(QPaintEvent* event)

@@ -34,6 +34,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
+    // The wheel turns through the entries only while the box has the keyboard
+    // focus; otherwise the notch goes on to the window under the pointer, so
+    // that scrolling over a dialog never changes a choice on the way.
+    void wheelEvent(QWheelEvent* event) override;
+
 private:
     QRect TextField() const;
     void UpdateToolTip();

@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -31,6 +32,17 @@ public:
 private:
     const ListBox& m_list;
 };
+
+// Texts with a value before those without, smaller values first; 0 when the
+// values leave the order to the collation.
+int CompareSortValues(std::optional<double> a, std::optional<double> b)
+{
+    if (a.has_value() != b.has_value())
+        return a ? -1 : 1;
+    if (a && *a != *b)
+        return *a < *b ? -1 : 1;
+    return 0;
+}
 
 }  // namespace
 
@@ -75,15 +87,48 @@ ListBox::~ListBox()
     disconnect(this, nullptr, this, nullptr);
 }
 
+void ListBox::SetSortValue(SortValue sortValue)
+{
+    m_sortValue = std::move(sortValue);
+    if (!m_sorted || count() == 0)
+        return;
+    QStringList texts;
+    texts.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        texts.append(item(i)->text());
+    ResetContent();
+    AddStrings(texts);
+}
+
+std::optional<double> ListBox::SortValueOf(const QString& text) const
+{
+    if (!m_sortValue)
+        return std::nullopt;
+    const std::optional<double> value = m_sortValue(text);
+    if (value && !std::isfinite(*value))
+        return std::nullopt;
+    return value;
+}
+
+int ListBox::CompareForSort(const QString& text, std::optional<double> textValue, const QString& other) const
+{
+    if (m_sortValue) {
+        if (const int byValue = CompareSortValues(textValue, SortValueOf(other)))
+            return byValue;
+    }
+    return m_collator.compare(text, other);
+}
+
 int ListBox::SortedPosition(const QString& text) const
 {
     // After the entries that compare equal, so equal texts keep the order
     // they came in.
+    const std::optional<double> value = SortValueOf(text);
     int low = 0;
     int high = count();
     while (low < high) {
         const int middle = low + (high - low) / 2;
-        if (m_collator.compare(text, item(middle)->text()) < 0)
+        if (CompareForSort(text, value, item(middle)->text()) < 0)
             high = middle;
         else
             low = middle + 1;
@@ -96,7 +141,7 @@ int ListBox::AddString(const QString& text)
     const QScopedValueRollback<bool> changing(m_changing, true);
     const int index = m_sorted ? SortedPosition(text) : count();
     insertItem(index, text);
-    IndexAdded(text);
+    IndexAdded(text, index, index == count() - 1);
     return index;
 }
 
@@ -108,43 +153,63 @@ void ListBox::AddStrings(const QStringList& texts)
         return;
     }
     const QScopedValueRollback<bool> changing(m_changing, true);
-    if (!m_sorted) {
-        addItems(texts);
-    } else {
-        // One sort key per text, then byte comparisons only.
-        std::vector<QCollatorSortKey> keys;
+    const int start = count();
+    QStringList added = texts;
+    if (m_sorted) {
+        // One value and one sort key per text, then comparisons of those only.
+        struct Key {
+            std::optional<double> value;
+            QCollatorSortKey collation;
+        };
+        std::vector<Key> keys;
         keys.reserve(static_cast<std::size_t>(texts.size()));
         for (const QString& text : texts)
-            keys.push_back(m_collator.sortKey(text));
+            keys.push_back({SortValueOf(text), m_collator.sortKey(text)});
         std::vector<int> order(static_cast<std::size_t>(texts.size()));
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) { return keys[a].compare(keys[b]) < 0; });
-        QStringList sorted;
-        sorted.reserve(texts.size());
-        for (int i : order)
-            sorted.append(texts[i]);
-        addItems(sorted);
+        std::stable_sort(order.begin(), order.end(), [&keys](int a, int b) {
+            const Key& x = keys[static_cast<std::size_t>(a)];
+            const Key& y = keys[static_cast<std::size_t>(b)];
+            if (const int byValue = CompareSortValues(x.value, y.value))
+                return byValue < 0;
+            return x.collation.compare(y.collation) < 0;
+        });
+        for (std::size_t i = 0; i < order.size(); ++i)
+            added[static_cast<qsizetype>(i)] = texts[order[i]];
     }
-    for (const QString& text : texts)
-        IndexAdded(text);
+    addItems(added);
+    for (int i = 0; i < added.size(); ++i)
+        IndexAdded(added[i], start + i, true);
+}
+
+void ListBox::EnsureFoldedIndex() const
+{
+    if (m_foldedIndexValid && m_firstIndexesValid)
+        return;
+    // One pass gives the counts and, the first time a text is seen, its index.
+    m_folded.clear();
+    m_folded.reserve(count());
+    for (int i = 0; i < count(); ++i) {
+        FoldedEntry& entry = m_folded[item(i)->text().toCaseFolded()];
+        if (entry.count++ == 0)
+            entry.first = i;
+    }
+    m_foldedIndexValid = true;
+    m_firstIndexesValid = true;
+}
+
+bool ListBox::ContainsString(const QString& text) const
+{
+    if (!m_foldedIndexValid)
+        EnsureFoldedIndex();
+    return m_folded.contains(text.toCaseFolded());
 }
 
 int ListBox::FindStringExact(const QString& text) const
 {
-    if (!m_foldedIndexValid) {
-        m_foldedCounts.clear();
-        m_foldedCounts.reserve(count());
-        for (int i = 0; i < count(); ++i)
-            ++m_foldedCounts[item(i)->text().toCaseFolded()];
-        m_foldedIndexValid = true;
-    }
-    if (!m_foldedCounts.contains(text.toCaseFolded()))
-        return -1;
-    for (int i = 0; i < count(); ++i) {
-        if (item(i)->text().compare(text, Qt::CaseInsensitive) == 0)
-            return i;
-    }
-    return -1;
+    EnsureFoldedIndex();
+    const auto found = m_folded.constFind(text.toCaseFolded());
+    return found != m_folded.cend() ? found->first : -1;
 }
 
 void ListBox::DeleteString(int index)
@@ -166,22 +231,32 @@ void ListBox::ResetContent()
 {
     const QScopedValueRollback<bool> changing(m_changing, true);
     clear();
-    m_foldedCounts.clear();
+    m_folded.clear();
+    m_foldedIndexValid = true;
+    m_firstIndexesValid = true;
 }
 
-void ListBox::IndexAdded(const QString& text) const
+// The counts stay exact; the first indexes only while every entry so far was
+// added at the end, where no index moves.
+void ListBox::IndexAdded(const QString& text, int index, bool atEnd) const
 {
-    if (m_foldedIndexValid)
-        ++m_foldedCounts[text.toCaseFolded()];
+    if (!m_foldedIndexValid)
+        return;
+    FoldedEntry& entry = m_folded[text.toCaseFolded()];
+    if (entry.count++ == 0)
+        entry.first = index;
+    if (!atEnd)
+        m_firstIndexesValid = false;
 }
 
 void ListBox::IndexRemoved(const QString& text) const
 {
     if (!m_foldedIndexValid)
         return;
-    const auto found = m_foldedCounts.find(text.toCaseFolded());
-    if (found != m_foldedCounts.end() && --found.value() <= 0)
-        m_foldedCounts.erase(found);
+    const auto found = m_folded.find(text.toCaseFolded());
+    if (found != m_folded.end() && --found->count <= 0)
+        m_folded.erase(found);
+    m_firstIndexesValid = false;
 }
 
 void ListBox::SetHorizontalExtent(int pixels)

@@ -2,8 +2,9 @@
 // kept in insertion order or sorted. A sorted list orders its texts ignoring
 // case in the collation of the user's locale (the default QLocale's
 // collation when the list is made: LC_COLLATE unless a default is set), so "apple" and "Äpfel" stand beside "Apple" rather than
-// after "Zebra". Entries change through the functions below, which also keep
-// the case-folded index that FindStringExact answers from.
+// after "Zebra"; given a sort value, it orders the texts that have one by
+// that value first. Entries change through the functions below, which also
+// keep the case-folded index that ContainsString and FindStringExact answer from.
 #pragma once
 
 #include <QCollator>
@@ -11,6 +12,9 @@
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 namespace movrel::ui {
 
@@ -23,6 +27,14 @@ public:
 
     bool IsSorted() const { return m_sorted; }
 
+    // The value a text stands for (a number, a date), or none. A sorted list
+    // with a sort value puts the texts that have one first, in ascending
+    // value, and the rest after them; texts of equal value, and the rest,
+    // follow the collation. Setting it sorts the entries again (no entry stays
+    // selected); an empty function (the start) sorts by collation alone.
+    using SortValue = std::function<std::optional<double>(const QString&)>;
+    void SetSortValue(SortValue sortValue);
+
 protected:
     bool event(QEvent* event) override;
 
@@ -31,7 +43,12 @@ public:
     int AddString(const QString& text);
     // Adds many texts at once; into an empty sorted list they are sorted once.
     void AddStrings(const QStringList& texts);
-    // The index of the first entry equal to text ignoring case, or -1.
+    // Whether an entry equal to text ignoring case is there: one hash lookup,
+    // however long the list and however many entries differ only in case.
+    bool ContainsString(const QString& text) const;
+    // The index of the first entry equal to text ignoring case, or -1; held
+    // by the hash too, and found again in one pass after an entry was added
+    // anywhere but at the end or was removed.
     int FindStringExact(const QString& text) const;
     // Removes the entry at index; an index outside the list does nothing.
     // No other entry becomes selected.
@@ -61,18 +78,29 @@ protected:
     void updateGeometries() override;
 
 private:
+    struct FoldedEntry {
+        int count = 0;   // entries with this case-folded text
+        int first = -1;  // index of the first of them, while m_firstIndexesValid
+    };
+
+    std::optional<double> SortValueOf(const QString& text) const;
+    // < 0 when text (of value textValue) goes before other in the sorted order.
+    int CompareForSort(const QString& text, std::optional<double> textValue, const QString& other) const;
     int SortedPosition(const QString& text) const;
-    void IndexAdded(const QString& text) const;
+    void EnsureFoldedIndex() const;
+    void IndexAdded(const QString& text, int index, bool atEnd) const;
     void IndexRemoved(const QString& text) const;
     void DropIndex() const { m_foldedIndexValid = false; }
 
     bool m_sorted;
     QCollator m_collator;
+    SortValue m_sortValue;
     int m_horizontalExtent = 0;
-    // Case-folded text -> number of entries with it; built at the first
-    // lookup and kept up to date by this class's own changes.
-    mutable QHash<QString, int> m_foldedCounts;
+    // Case-folded text -> its entries; built at the first lookup and kept up
+    // to date by this class's own changes.
+    mutable QHash<QString, FoldedEntry> m_folded;
     mutable bool m_foldedIndexValid = false;
+    mutable bool m_firstIndexesValid = false;
     bool m_changing = false;
 };
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/QtPrinters.h"
+#include "testing/WheelGesture.h"
 
 namespace movrel::ui {
 namespace {
@@ -57,6 +58,56 @@ TEST_P(ShownComboBox, PickingAnEntryIsActivated)
 }
 
 INSTANTIATE_TEST_SUITE_P(EditableOrNot, ShownComboBox, ::testing::Bool());
+
+// A box beside a line edit in one window, as in a dialog.
+class WheelOverComboBox : public ::testing::TestWithParam<bool> {
+protected:
+    WheelOverComboBox()
+    {
+        m_box = new ComboBox(GetParam(), &m_window);
+        m_box->addItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+        m_box->setCurrentIndex(1);
+        m_box->setGeometry(10, 10, 150, m_box->sizeHint().height());
+        m_other = new QLineEdit(&m_window);
+        m_other->setGeometry(10, 60, 150, m_other->sizeHint().height());
+        m_window.resize(200, 100);
+        m_window.installEventFilter(&m_windowWheels);
+        m_window.show();
+        // A real X server without a window manager activates only on request.
+        m_window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    }
+
+    QWidget m_window;
+    ComboBox* m_box;
+    QLineEdit* m_other;
+    movrel::testing::WheelEventCounter m_windowWheels;
+};
+
+TEST_P(WheelOverComboBox, WithoutTheFocusPassesTheNotchToTheWindow)
+{
+    m_other->setFocus(Qt::TabFocusReason);
+    QSignalSpy picked(m_box, &QComboBox::activated);
+    for (const int notches : {-1, 1, -1})
+        movrel::testing::TurnWheel(*m_box, notches);
+    EXPECT_EQ(m_box->currentIndex(), 1);
+    EXPECT_EQ(picked.count(), 0);
+    EXPECT_FALSE(m_box->hasFocus());  // the notch gave it no focus either
+    EXPECT_TRUE(m_other->hasFocus());
+    EXPECT_EQ(m_windowWheels.count, 3);
+}
+
+TEST_P(WheelOverComboBox, WithTheFocusTurnsThroughTheEntries)
+{
+    m_box->setFocus(Qt::TabFocusReason);
+    QSignalSpy picked(m_box, &QComboBox::activated);
+    movrel::testing::TurnWheel(*m_box, -1);
+    EXPECT_EQ(m_box->currentIndex(), 2);
+    EXPECT_EQ(picked.count(), 1);
+    EXPECT_EQ(m_windowWheels.count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EditableOrNot, WheelOverComboBox, ::testing::Bool());
 
 TEST(ComboBox, TypedTextIsNeverInsertedNorCompleted)
 {

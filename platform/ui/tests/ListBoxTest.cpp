@@ -133,6 +133,114 @@ TEST(ListBox, DuplicateTextsDeletedOneByOneStayFindable)
     EXPECT_EQ(list.FindStringExact(QStringLiteral("x")), -1);
 }
 
+// The index the hash holds against a scan of the list, through a run of
+// adds in the middle and at the end, deletions and case twins.
+TEST(ListBox, FindAndContainsAgreeWithAScanThroughChanges)
+{
+    ListBox list(true);
+    const QStringList probes = {"m", "M", "a", "Z", "q", "x", "Straße", "STRASSE", "none"};
+    const auto check = [&list, &probes](const char* step) {
+        for (const QString& probe : probes) {
+            int scanned = -1;
+            for (int i = 0; i < list.Count() && scanned < 0; ++i) {
+                if (list.TextAt(i).compare(probe, Qt::CaseInsensitive) == 0)
+                    scanned = i;
+            }
+            EXPECT_EQ(list.FindStringExact(probe), scanned) << step << ": " << probe.toStdString();
+            EXPECT_EQ(list.ContainsString(probe), scanned >= 0) << step << ": " << probe.toStdString();
+        }
+    };
+    list.AddStrings({"m", "x"});
+    check("bulk");
+    list.AddString(QStringLiteral("M"));  // the twin after the first
+    check("twin");
+    list.AddString(QStringLiteral("a"));  // everything moves down
+    check("front");
+    list.AddString(QStringLiteral("z"));  // at the end
+    check("end");
+    list.AddString(QStringLiteral("Straße"));
+    check("middle");
+    list.DeleteString(1);  // the first "m": its twin is now the first
+    check("deleted first twin");
+    list.DeleteString(0);
+    check("deleted front");
+    list.ResetContent();
+    check("reset");
+    list.AddString(QStringLiteral("q"));
+    check("after reset");
+}
+
+// Many entries in case pairs, each added unless its twin is there: the
+// first of each pair stays.
+TEST(ListBox, AddingUnlessThereKeepsTheFirstOfEachCasePair)
+{
+    ListBox list(true);
+    QStringList texts;
+    for (int i = 0; i < 2000; ++i)
+        texts << QStringLiteral("Name %1").arg(i) << QStringLiteral("NAME %1").arg(i);
+    for (const QString& text : texts) {
+        if (!list.ContainsString(text))
+            list.AddString(text);
+    }
+    EXPECT_EQ(list.Count(), 2000);
+    EXPECT_EQ(list.TextAt(0), QStringLiteral("Name 0"));
+    const int found = list.FindStringExact(QStringLiteral("name 1999"));
+    ASSERT_GE(found, 0);
+    EXPECT_EQ(list.TextAt(found), QStringLiteral("Name 1999"));
+}
+
+// A sort value orders the texts that have one by it, the rest after them.
+struct ValueSortCase {
+    const char* name;
+    QStringList input;
+    QStringList sorted;
+};
+
+class ListBoxSortValue : public ::testing::TestWithParam<ValueSortCase> {};
+
+std::optional<double> NumberOf(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+TEST_P(ListBoxSortValue, OrdersByValueThenByCollation)
+{
+    ScopedDefaultLocale locale("en_US");
+    const ValueSortCase& c = GetParam();
+    ListBox oneByOne(true);
+    oneByOne.SetSortValue(NumberOf);
+    for (const QString& text : c.input)
+        oneByOne.AddString(text);
+    ListBox bulk(true);
+    bulk.SetSortValue(NumberOf);
+    bulk.AddStrings(c.input);
+    ListBox later(true);  // sorted by collation first, then by value
+    later.AddStrings(c.input);
+    later.SetSortValue(NumberOf);
+    EXPECT_EQ(Texts(oneByOne), c.sorted);
+    EXPECT_EQ(Texts(bulk), c.sorted);
+    EXPECT_EQ(Texts(later), c.sorted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ListBoxSortValue,
+    ::testing::Values(ValueSortCase{"Numbers", {"100", "9", "10", "5"}, {"5", "9", "10", "100"}},
+                      ValueSortCase{"Negative", {"1", "-20", "-3", "0"}, {"-20", "-3", "0", "1"}},
+                      // Equal values go by collation; what is no number comes last.
+                      ValueSortCase{"Mixed", {"n/a", "10", "B", "1e1", "2", "a"}, {"2", "10", "1e1", "a", "B", "n/a"}},
+                      ValueSortCase{"NoneReadable", {"b", "C", "a"}, {"a", "b", "C"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListBox, AnUnsortedListKeepsItsOrderWhateverTheSortValue)
+{
+    ListBox list(false);
+    list.SetSortValue(NumberOf);
+    list.AddStrings({"10", "9"});
+    EXPECT_EQ(Texts(list), (QStringList{"10", "9"}));
+}
+
 TEST(ListBox, CurSelFollowsSelectionAndSignals)
 {
     ListBox list(false);
