@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libqt6sql6-sqlite libqt6sql6-psql sqlite3 libsqlite3-dev postgresql
+  libqt6sql6-sqlite libqt6sql6-psql sqlite3 libsqlite3-dev postgresql libpq-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fontconfig fonts-dejavu-core
   clang-format git

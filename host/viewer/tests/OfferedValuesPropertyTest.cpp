@@ -10,6 +10,7 @@
 #include "host/viewer/TableDescription.h"
 #include "host/viewer/tests/FilterCases.h"
 #include "host/viewer/tests/PostgreSqlServer.h"
+#include "host/viewer/tests/ShownValues.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "model/BrowseValueBlock.h"
 #include "model/Calendar.h"
@@ -45,8 +46,6 @@ const bool kZoneSet = [] {
     ::tzset();
     return true;
 }();
-
-using Ids = std::set<qlonglong>;
 
 // One generated value of a column: the text or number written into the
 // database and what the dialog shows for it, worked out from what was
@@ -250,32 +249,6 @@ void Write(const QString& connection, const GeneratedTable& table, bool postgreS
     }
 }
 
-FieldTypeCode InternalType(std::int32_t type)
-{
-    return type - 1;  // the public values 1 to 16
-}
-
-std::optional<QString> DisplayOf(std::int32_t type, const std::optional<BrowseValueBlock>& block)
-{
-    if (!block)
-        return std::nullopt;
-    std::u16string text;
-    FormatFieldValue(InternalType(type), &*block, text);
-    return QString::fromStdU16String(text);
-}
-
-std::int32_t DayNumber(const QDate& date)
-{
-    return DayNumberFromDate(static_cast<std::int16_t>(date.year()), static_cast<std::uint16_t>(date.month()),
-                             static_cast<std::uint16_t>(date.day()));
-}
-
-std::int32_t Seconds(const QTime& time)
-{
-    return SecondsFromTime(static_cast<std::uint16_t>(time.hour()), static_cast<std::uint16_t>(time.minute()),
-                           static_cast<std::uint16_t>(time.second()));
-}
-
 // What the dialog shows for a generated value in a field of that type.
 std::optional<QString> ShownCell(std::int32_t type, const Cell& cell)
 {
@@ -299,60 +272,10 @@ std::optional<QString> ShownCell(std::int32_t type, const Cell& cell)
     return std::nullopt;
 }
 
-// What the dialog shows for an offered value: the block the control keeps.
-std::optional<QString> ShownOffer(const ColumnDescription& column, const host::BrowseValue& value)
-{
-    const FieldTypeCode code = InternalType(column.type);
-    switch (value.type) {
-    case VT_I4:
-        return DisplayOf(column.type, BrowseValueBlock::FromInteger(code, value.integer));
-    case VT_R8:
-        return DisplayOf(column.type, BrowseValueBlock::FromDouble(code, value.number));
-    case VT_BSTR:
-        return DisplayOf(column.type, BrowseValueBlock::FromText(value.text, column.size));
-    case VT_DATE: {
-        SYSTEMTIME time{};
-        if (!VariantTimeToSystemTime(value.date, &time))
-            return std::nullopt;
-        const QDate date(time.wYear, time.wMonth, time.wDay);
-        if (column.type == vqDateField)
-            return DisplayOf(column.type, BrowseValueBlock::FromDayNumber(DayNumber(date)));
-        return DisplayOf(column.type, BrowseValueBlock::FromDateTime(
-                                          DayNumber(date), Seconds(QTime(time.wHour, time.wMinute, time.wSecond))));
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 bool SameShown(std::int32_t type, const QString& a, const QString& b)
 {
     return a.compare(b, type == vqStringField ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
 }
-
-Ids Matching(const ViewerDatabase& database, const SqlFilter& filter)
-{
-    QSqlQuery query = RunBound(database, QStringLiteral("SELECT id FROM gen WHERE ") + filter.where, filter.parameters);
-    Ids ids;
-    while (query.next())
-        ids.insert(query.value(0).toLongLong());
-    return ids;
-}
-
-// The C library's locale and the user's locale of the component, pinned.
-class BothLocales {
-public:
-    explicit BothLocales(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)), user_(name)
-    {
-        const std::string full = std::string(name) + ".UTF-8";
-        EXPECT_NE(std::setlocale(LC_ALL, full.c_str()), nullptr) << full << " (scripts/install-deps.sh makes it)";
-    }
-    ~BothLocales() { std::setlocale(LC_ALL, previous_.c_str()); }
-
-private:
-    std::string previous_;
-    platform::ScopedUserLocale user_;
-};
 
 void ExpectOfferedValuesFindTheirRows(const ViewerDatabase& database, const GeneratedTable& table)
 {
