@@ -136,7 +136,11 @@ void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
     QUrlQuery query(url);
     QString host = url.host();
     int port = url.port(5432);
-    QStringList options = {QStringLiteral("connect_timeout=10")};
+    // Backslashes are plain characters from the session's start: Qt's driver
+    // asks at opening how the server reads them, and escapes every bound
+    // text by that answer.
+    QStringList options = {QStringLiteral("connect_timeout=10"),
+                           QStringLiteral("options='-c standard_conforming_strings=on'")};
     for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
         if (key == QLatin1String("host")) {
             host = value;
