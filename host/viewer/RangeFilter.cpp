@@ -433,7 +433,6 @@ SqlFilter BuildFilter(const std::vector<host::ReportedRange>& ranges, const Tabl
 QString ColumnValue(SqlDialect dialect, const QString& quotedTable, const ColumnDescription& column)
 {
     const QString name = quotedTable + QLatin1Char('.') + QuoteIdentifier(column.name);
-    const QString& type = column.declaredType;
     if (dialect == SqlDialect::Sqlite) {
         switch (column.type) {
         case vqDateField:
@@ -446,21 +445,20 @@ QString ColumnValue(SqlDialect dialect, const QString& quotedTable, const Column
             return name;
         }
     }
-    if (type == QLatin1String("money"))
-        return QStringLiteral("CAST(%1 AS numeric)").arg(name);
-    // A real is the number of its shortest text (0.1, not the double
-    // 0.100000001490116), as Qt reads and the dialog offers it.
-    if (type == QLatin1String("real"))
-        return QStringLiteral("CAST(CAST(%1 AS text) AS double precision)").arg(name);
-    if (type == QLatin1String("character"))
-        return QStringLiteral("CAST(%1 AS text)").arg(name);
-    if (type == QLatin1String("timestamp without time zone"))
-        return QStringLiteral("date_trunc('second', %1)").arg(name);
-    if (type == QLatin1String("timestamp with time zone"))
-        return QStringLiteral("date_trunc('second', CAST(%1 AS timestamp))").arg(name);
-    if (type == QLatin1String("time without time zone"))
-        return QStringLiteral("CAST(date_trunc('second', CAST(%1 AS interval)) AS time)").arg(name);
-    return name;
+    // money as a numeric; a real as the number of its shortest text (0.1,
+    // not the double 0.100000001490116), as Qt reads and the dialog offers
+    // it; character(n) without its padding; date-times to the second, with
+    // a zone in the session's (the viewer's) zone.
+    static const std::map<QString, const char*> kReadAs = {
+        {QStringLiteral("money"), "CAST(%1 AS numeric)"},
+        {QStringLiteral("real"), "CAST(CAST(%1 AS text) AS double precision)"},
+        {QStringLiteral("character"), "CAST(%1 AS text)"},
+        {QStringLiteral("timestamp without time zone"), "date_trunc('second', %1)"},
+        {QStringLiteral("timestamp with time zone"), "date_trunc('second', CAST(%1 AS timestamp))"},
+        {QStringLiteral("time without time zone"), "CAST(date_trunc('second', CAST(%1 AS interval)) AS time)"},
+    };
+    const auto readAs = kReadAs.find(column.declaredType);
+    return readAs == kReadAs.end() ? name : QString::fromLatin1(readAs->second).arg(name);
 }
 
 QString EscapeLikeText(const QString& text)

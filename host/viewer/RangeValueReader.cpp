@@ -47,22 +47,27 @@ std::optional<QDateTime> FromLocaleReader(const std::optional<platform::LocaleDa
     return Moment(date, time);
 }
 
+// A date matched by pattern (year, month, day, then optionally hour,
+// minute and second), or nothing; a time only when withTime.
+std::optional<QDateTime> ReadNumberedForm(const QRegularExpression& pattern, const QString& text, bool withTime)
+{
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch() || (!withTime && match.hasCaptured(4)))
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return Moment(date, time);
+}
+
 // "yyyy-MM-dd", with " HH:mm:ss" (or T) when withTime: what hosts and
 // scenarios write whatever the locale.
 std::optional<QDateTime> ReadIsoForm(const QString& text, bool withTime)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch() || (!withTime && match.hasCaptured(4)))
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time = match.hasCaptured(4)
-                           ? QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt())
-                           : QTime(0, 0);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return Moment(date, time);
+    return ReadNumberedForm(pattern, text, withTime);
 }
 
 // "y, m, d" with optional ", h, mi, s": the form of the selection text.
@@ -71,16 +76,7 @@ std::optional<QDateTime> ReadCommaForm(const QString& text, bool withTime)
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{1,4})\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2})"
                        "(?:\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2}))?\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch() || (!withTime && match.hasCaptured(4)))
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time = match.hasCaptured(4)
-                           ? QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt())
-                           : QTime(0, 0);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return Moment(date, time);
+    return ReadNumberedForm(pattern, text, withTime);
 }
 
 // The integer a number text names, read exactly: a double holds integers
