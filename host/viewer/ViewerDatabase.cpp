@@ -4,7 +4,6 @@
 #include "host/viewer/SqliteFunctions.h"
 
 #include <QAtomicInt>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -93,8 +92,9 @@ void ConfigureSqlite(QSqlDatabase& db, const QString& location)
     db.setConnectOptions(options);
 }
 
-// The message of a SQLite file that opened but cannot be read.
-[[noreturn]] void RefuseUnreadableSqlite(const QString& location, const QSqlError& error)
+// The message of a SQLite file that cannot be opened or read: locked and
+// hot-journal files get their own, the rest begins with otherwise.
+[[noreturn]] void RefuseUnreadableSqlite(const QString& location, const QSqlError& error, const QString& otherwise)
 {
     const QString text = error.text();
     const QString file = QFileInfo(location).canonicalFilePath();
@@ -106,11 +106,11 @@ void ConfigureSqlite(QSqlDatabase& db, const QString& location)
     if (QFileInfo::exists(file + QStringLiteral("-journal")) &&
         (text.contains(QLatin1String("readonly")) || text.contains(QLatin1String("read-only"))))
         throw DatabaseStateError(QStringLiteral("%1 has a hot journal (%2-journal) left by a program that stopped "
-                                                "while writing, in a place the viewer may not write to: open the "
-                                                "database once with write access so that SQLite rolls it back")
+                                                "while writing, which a reader that may not write cannot roll back: "
+                                                "open the database once with write access so that SQLite does")
                                      .arg(location, file),
                                  kExitDatabaseNeedsWriter);
-    Refuse(QStringLiteral("%1 is not a SQLite database (%2)").arg(location, text));
+    Refuse(otherwise.arg(location, text));
 }
 
 // The connection options taken from a URL's query, beside host and port.
@@ -146,7 +146,7 @@ void ConfigurePostgreSql(QSqlDatabase& db, const QString& location)
             host = value;
         } else if (key == QLatin1String("user")) {
             db.setUserName(value);
-        } else if (key == QLatin1String("password")) {
+        } else if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0) {
             Refuse(QStringLiteral("a password goes before the host (postgresql://user:password@host), not in the "
                                   "query"));
         } else if (key == QLatin1String("port")) {
@@ -287,7 +287,7 @@ void ViewerDatabase::Connect()
     QSqlDatabase db = Connection();
     if (!db.open()) {
         if (dialect_ == SqlDialect::Sqlite)
-            RefuseUnreadableSqlite(location_, db.lastError());
+            RefuseUnreadableSqlite(location_, db.lastError(), QStringLiteral("cannot open %1: %2"));
         Refuse(QStringLiteral("cannot open %1: %2").arg(location_, db.lastError().text()));
     }
     if (dialect_ == SqlDialect::Sqlite)
@@ -306,7 +306,7 @@ void ViewerDatabase::ConnectSqlite()
     // Opening succeeds on any file; the first read tells whether it is a database.
     QSqlQuery check(db);
     if (!check.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        RefuseUnreadableSqlite(location_, check.lastError());
+        RefuseUnreadableSqlite(location_, check.lastError(), QStringLiteral("%1 is not a SQLite database (%2)"));
 }
 
 void ViewerDatabase::ConnectPostgreSql()
@@ -349,7 +349,7 @@ QStringList ViewerDatabase::Tables() const
     query.setForwardOnly(true);
     const bool listed =
         dialect_ == SqlDialect::Sqlite
-            ? query.exec(QStringLiteral("SELECT name, 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name "
+            ? query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name "
                                         "NOT LIKE 'sqlite\\_%' ESCAPE '\\'"))
             : query.exec(QStringLiteral(
                   "SELECT c.relname, n.nspname = current_schema(), n.nspname FROM pg_class c JOIN pg_namespace n ON "
@@ -421,7 +421,9 @@ QString ShownLocation(const QString& location)
     QUrl url(location, QUrl::StrictMode);
     if (url.isValid()) {
         QUrlQuery query(url);
-        query.removeAllQueryItems(QStringLiteral("password"));
+        for (const auto& [key, value] : query.queryItems())
+            if (key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0)
+                query.removeAllQueryItems(key);
         url.setQuery(query);
         return url.toString(QUrl::RemovePassword);
     }

@@ -180,6 +180,7 @@ TEST(PostgreSqlUrls, NeverShowThePassword)
         QStringLiteral("postgresql://u:s3cr3t@/db?bogus=1"),
         QStringLiteral("postgresql://u:s3cr3t@/db?port=x"),
         QStringLiteral("postgresql://u@/db?password=s3cr3t"),
+        QStringLiteral("postgresql://u@/db?Password=s3cr3t&host=") + nowhere,
         QStringLiteral("postgresql://:s3cr3t@/db?host=") + nowhere,
         QStringLiteral("postgresql://u:s3cr3t@/db?host=") + nowhere,
         QStringLiteral("postgresql://u:s3cr3t@/db?host=") + nowhere + QStringLiteral("&sslmode=bogus"),
