@@ -7,7 +7,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTimeZone>
 #include <QVariant>
 
 #include <algorithm>
@@ -172,7 +171,7 @@ void MeasureColumns(const ViewerDatabase& database, const QString& table, std::v
     for (ColumnDescription& column : columns) {
         const QString value = ColumnValue(dialect, quoted, column);
         if (column.type == vqStringField) {
-            aggregates << QStringLiteral("max(%1)").arg(Utf16Length(dialect, value)) << QStringLiteral("0");
+            aggregates << QStringLiteral("max(%1)").arg(Utf16Length(dialect, value));
             measured.push_back(&column);
         } else if (column.type == vqInt32sField) {
             const QString fractions =
@@ -193,8 +192,7 @@ void MeasureColumns(const ViewerDatabase& database, const QString& table, std::v
     int at = 0;
     for (ColumnDescription* column : measured) {
         if (column->type == vqStringField) {
-            const QVariant longest = query.value(at);
-            at += 2;
+            const QVariant longest = query.value(at++);
             // SQLite's declared lengths are no limits; PostgreSQL's count
             // characters, and one beyond the BMP takes two units.
             const int units = longest.isNull() ? 0 : longest.toInt();

@@ -329,8 +329,9 @@ void ViewerDatabase::ConnectPostgreSql()
     if (!check.exec())
         Refuse(QStringLiteral("cannot use %1: the server does not know the time zone %2 (%3)")
                    .arg(location_, zone, check.lastError().text()));
-    if (!check.exec(QStringLiteral("SELECT pg_backend_pid(), EXISTS (SELECT 1 FROM pg_collation WHERE collname = "
-                                   "'und-x-icu')")) ||
+    // ICU's collations serve UTF-8 databases only.
+    if (!check.exec(QStringLiteral("SELECT pg_backend_pid(), getdatabaseencoding() = 'UTF8' AND EXISTS (SELECT 1 "
+                                   "FROM pg_collation WHERE collname = 'und-x-icu')")) ||
         !check.next())
         refuse();
     backendProcess_ = check.value(0).toLongLong();
