@@ -140,7 +140,8 @@ double ShownNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    // The 15 significant digits the dialog's texts keep, "d.dddddddddddddde±x".
+    // The 15 significant digits the dialog's texts keep, "d.dddddddddddddde±x"
+    // (the point is the locale's; it is skipped).
     char text[48];
     std::snprintf(text, sizeof text, "%.14e", value);
     const bool negative = text[0] == '-';
@@ -149,10 +150,12 @@ double ShownNumber(double value, int decimals)
     digits += mantissa[0];
     digits.append(mantissa + 2, 14);
     const int exponent = std::atoi(mantissa + 17);
-    // Digits before the point plus the decimals kept.
+    // Digits before the point plus the decimals kept. The texts given to
+    // strtod hold no decimal point, which the C library's locale would name.
     const int kept = exponent + 1 + decimals;
     if (kept >= static_cast<int>(digits.size()))
-        return std::strtod(text, nullptr);
+        return std::strtod((std::string(negative ? "-" : "") + digits + "e" + std::to_string(exponent - 14)).c_str(),
+                           nullptr);
     if (kept < 0)
         return 0.0;
     // Half away from zero, judged on the decimal digits.
