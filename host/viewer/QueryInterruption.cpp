@@ -40,7 +40,8 @@ QueryInterruption::QueryInterruption(const ViewerDatabase& database)
     const QVariant handle = database.Connection().driver()->handle();
     if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
         sqliteConnection = *static_cast<sqlite3* const*>(handle.constData());
-    else if (qstrcmp(handle.typeName(), "PGconn*") == 0)
+    // Qt names the type by the struct behind libpq's typedef.
+    else if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
         postgreSqlCancel = PQgetCancel(*static_cast<PGconn* const*>(handle.constData()));
     struct sigaction action = {};
     action.sa_handler = Interrupt;

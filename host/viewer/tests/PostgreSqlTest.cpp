@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
@@ -24,7 +28,10 @@
 #include <QTimeZone>
 #include <QUrl>
 
+#include <csignal>
 #include <memory>
+
+#include <signal.h>
 
 namespace movrel::viewer::testing {
 namespace {
@@ -263,6 +270,44 @@ TEST_F(PostgreSql, SetsWhatItsSqlNeedsWhateverTheServerSays)
     const SqlFilter filter = BuildFilter({Range(u"name", 14, {u"back\\"}), Range(u"name", 16, {u"*\\*", u"b*"})},
                                          people, SqlDialect::PostgreSql);
     EXPECT_EQ(Ids(*connected, filter.where, filter.parameters), (std::set<qlonglong>{5}));
+}
+
+TEST_F(PostgreSql, SignalCancelsTheRunningQueryOnTheServer)
+{
+    Execute(kWriter, {QStringLiteral("CREATE VIEW endless AS SELECT CAST(i AS integer) AS id FROM "
+                                     "generate_series(CAST(1 AS bigint), CAST(1000000000000 AS bigint)) AS i")});
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOVREL_REGISTRY"),
+                       QDir::temp().filePath(QStringLiteral("viewer-tests-registry.json")));
+    // As in CommandGivesTheSameAnswerAsOnSqlite: no leak checker at the exit
+    // of a program that talked to the server.
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUARRIN_PROGRAM),
+                  {QStringLiteral("view"), QStringLiteral("--json"), QStringLiteral("--no-dialog"), server->Url(),
+                   QStringLiteral("endless")});
+    ASSERT_TRUE(process.waitForStarted());
+    QThread::msleep(1500);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QElapsedTimer stopping;
+    stopping.start();
+    const bool finished = process.waitForFinished(20000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAllStandardError().toStdString();
+    EXPECT_LT(stopping.elapsed(), 10000);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(process.readAllStandardError().contains("stopped by SIGTERM"));
+    // The server is not left working on it.
+    QSqlQuery active(QSqlDatabase::database(kWriter));
+    ASSERT_TRUE(active.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%endless%' AND "
+                                           "state = 'active' AND pid <> pg_backend_pid()")));
+    ASSERT_TRUE(active.next());
+    EXPECT_EQ(active.value(0).toInt(), 0);
+    Execute(kWriter, {QStringLiteral("DROP VIEW endless")});
 }
 
 TEST_F(PostgreSql, UnreachableServerIsBadInput)
