@@ -1,12 +1,17 @@
 #include "host/viewer/RangeFilter.h"
 
 #include "host/viewer/RangeValueReader.h"
+#include "host/viewer/SqliteFunctions.h"
 #include "model/SelectionOperation.h"
 #include "model/ValueTypes.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QStringList>
+
+#include <map>
+#include <optional>
 
 namespace movrel::viewer {
 namespace {
@@ -43,62 +48,80 @@ bool IsNegated(OperationCode code)
            code == opcode::kNotLike;
 }
 
+bool IsText(std::int32_t type)
+{
+    return type == vqStringField || type == vqTransientMemoField || type == vqPersistentMemoField;
+}
+
+// A number as bound in a text: digits for an integer, the shortest text that
+// reads back as the same double otherwise; "." whatever the locale.
+QString NumberText(const QVariant& number)
+{
+    if (number.typeId() == QMetaType::LongLong)
+        return QString::number(number.toLongLong());
+    return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
 // How one dialect writes what the filter needs.
 class Dialect {
 public:
-    Dialect(SqlDialect dialect, const QString& table) : dialect_(dialect), table_(QuoteTableName(dialect, table)) {}
+    Dialect(SqlDialect dialect, const TableDescription& table)
+        : dialect_(dialect), table_(QuoteTableName(dialect, table.table)), collation_(table.textCollation)
+    {}
 
-    // The column as it is compared: SQLite keeps dates as texts or numbers,
-    // so date(), datetime() and time() compare them as dates.
-    QString Column(const ColumnDescription& column) const
+    bool Sqlite() const { return dialect_ == SqlDialect::Sqlite; }
+
+    // The column's value as it is offered and compared: SQLite keeps dates
+    // as texts or numbers, so date(), datetime() and time() read them (and
+    // drop fractions of a second); PostgreSQL's date-times drop them too,
+    // a timestamp with time zone is read in the session's (the viewer's)
+    // zone, money is a numeric and character(n) a text without its padding.
+    QString Value(const ColumnDescription& column) const { return ColumnValue(dialect_, table_, column); }
+
+    // The value as texts compare: case-folded for every script.
+    QString Folded(const QString& text) const
     {
-        const QString name = table_ + QLatin1Char('.') + QuoteIdentifier(column.name);
-        if (dialect_ == SqlDialect::Sqlite) {
-            switch (column.type) {
-            case vqDateField:
-                return QStringLiteral("date(%1)").arg(name);
-            case vqDateTimeField:
-                return QStringLiteral("datetime(%1)").arg(name);
-            case vqTimeField:
-                return QStringLiteral("time(%1)").arg(name);
-            default:
-                return name;
-            }
-        }
-        if (column.declaredType.compare(QLatin1String("money"), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("CAST(%1 AS numeric)").arg(name);
-        return name;
+        if (Sqlite())
+            return QStringLiteral("vq_fold(%1)").arg(text);
+        return QStringLiteral("lower(%1)").arg(Collated(QStringLiteral("CAST(%1 AS text)").arg(text)));
     }
 
-    // A placeholder for one value of the column's type.
-    QString Placeholder(std::int32_t type) const
+    // A number at the precision the dialog shows it with.
+    QString Shown(const QString& value, int decimals) const
     {
-        if (dialect_ == SqlDialect::Sqlite)
+        if (Sqlite())
+            return QStringLiteral("vq_shown(%1, %2)").arg(value).arg(decimals);
+        // Through a double, as the dialog's value was.
+        return QStringLiteral("round(CAST(CAST(%1 AS double precision) AS numeric), %2)").arg(value).arg(decimals);
+    }
+
+    // A placeholder for one value of the column, compared with `shown`
+    // when the value is a shown number.
+    QString Placeholder(const ColumnDescription& column, bool shown) const
+    {
+        // SQLite's texts are bound folded already.
+        if (Sqlite())
             return QStringLiteral("?");
-        return QStringLiteral("CAST(? AS %1)").arg(PostgreSqlType(type));
+        if (IsText(column.type))
+            return Folded(QStringLiteral("?"));
+        return QStringLiteral("CAST(? AS %1)").arg(shown ? QStringLiteral("numeric") : PostgreSqlType(column));
     }
 
-    QString OneOf(const QString& column, std::int32_t type) const
+    // The value as it is bound: numbers exactly (SQLite binds them as they
+    // are; PostgreSQL reads a decimal text), texts folded where SQLite
+    // compares them, dates and times as ISO texts.
+    QVariant Bound(const ColumnDescription& column, const ReadValue& read) const
     {
-        if (dialect_ == SqlDialect::Sqlite)
-            return QStringLiteral("%1 IN (SELECT value FROM json_each(?))").arg(column);
-        return QStringLiteral("%1 IN (SELECT CAST(value AS %2) FROM json_array_elements_text(CAST(? AS json)))")
-            .arg(column, PostgreSqlType(type));
-    }
-
-    QString AnyLike(const QString& column) const
-    {
-        const QString list = dialect_ == SqlDialect::Sqlite
-                                 ? QStringLiteral("json_each(?) AS vq_list")
-                                 : QStringLiteral("json_array_elements_text(CAST(? AS json)) AS vq_list(value)");
-        return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 LIKE vq_list.value ESCAPE '\\')").arg(list, column);
-    }
-
-    // The value as it is bound: dates and times as ISO texts (SQLite
-    // compares them as texts after date(), PostgreSQL casts them).
-    QVariant Bound(const QVariant& value) const
-    {
+        const QVariant& value = read.value;
+        if (IsText(column.type))
+            return Sqlite() ? QVariant(FoldCase(value.toString())) : value;
         switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            if (read.shownDecimals)
+                return Sqlite() ? QVariant(ShownNumber(value.toDouble(), *read.shownDecimals))
+                                : QVariant(QString::number(value.toDouble(), 'f', *read.shownDecimals));
+            return Sqlite() ? value : QVariant(NumberText(value));
         case QMetaType::QDate:
             return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
         case QMetaType::QDateTime:
@@ -106,7 +129,7 @@ public:
         case QMetaType::QTime:
             return value.toTime().toString(QStringLiteral("HH:mm:ss"));
         case QMetaType::Bool:
-            if (dialect_ == SqlDialect::Sqlite)
+            if (Sqlite())
                 return QVariant(qlonglong{value.toBool() ? 1 : 0});
             return QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
         default:
@@ -114,20 +137,67 @@ public:
         }
     }
 
-    QJsonValue JsonElement(const QVariant& value) const
+    // One element of a JSON list. Numbers travel as texts and are cast back
+    // in SQL: SQLite's JSON reader reads reals with the C library's locale.
+    QJsonValue JsonElement(const ColumnDescription& column, const ReadValue& read) const
     {
-        const QVariant bound = Bound(value);
-        if (bound.typeId() == QMetaType::LongLong)
-            return QJsonValue(static_cast<qint64>(bound.toLongLong()));
-        if (bound.typeId() == QMetaType::Double)
-            return QJsonValue(bound.toDouble());
+        const QVariant bound = Bound(column, read);
+        if (bound.typeId() == QMetaType::LongLong || bound.typeId() == QMetaType::Double)
+            return NumberText(bound);
         return QJsonValue(bound.toString());
     }
 
-private:
-    static QString PostgreSqlType(std::int32_t type)
+    // value IN the JSON list bound next.
+    QString OneOf(const QString& value, const ColumnDescription& column, bool shown) const
     {
-        switch (type) {
+        const QString element = ListElement(column, shown);
+        if (Sqlite())
+            return QStringLiteral("%1 IN (SELECT %2 FROM json_each(?))").arg(value, element);
+        return QStringLiteral("%1 IN (SELECT %2 FROM json_array_elements_text(CAST(? AS json)))").arg(value, element);
+    }
+
+    // The folded text matches the pattern bound next (backslash escapes).
+    QString Like(const QString& folded) const
+    {
+        if (Sqlite())
+            return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(folded);
+        // PostgreSQL's LIKE escapes with a backslash unless told otherwise.
+        return QStringLiteral("%1 LIKE %2").arg(folded, Folded(QStringLiteral("?")));
+    }
+
+    // The folded text matches one of the JSON list of patterns bound next;
+    // the list is read once per query, not once per row.
+    QString LikeAny(const QString& folded) const
+    {
+        if (Sqlite())
+            return QStringLiteral("vq_like_any(%1, ?) = 1").arg(folded);
+        return QStringLiteral("%1 LIKE ANY (ARRAY(SELECT %2 FROM json_array_elements_text(CAST(? AS json))))")
+            .arg(folded, Folded(QStringLiteral("value")));
+    }
+
+private:
+    QString Collated(const QString& text) const
+    {
+        return collation_.isEmpty() ? text : QStringLiteral("%1 COLLATE %2").arg(text, QuoteIdentifier(collation_));
+    }
+
+    QString ListElement(const ColumnDescription& column, bool shown) const
+    {
+        if (IsText(column.type))
+            return Sqlite() ? QStringLiteral("value") : Folded(QStringLiteral("value"));
+        if (Sqlite()) {
+            if (shown)
+                return QStringLiteral("CAST(value AS REAL)");
+            return column.type == vqDateField || column.type == vqDateTimeField || column.type == vqTimeField
+                       ? QStringLiteral("value")
+                       : QStringLiteral("CAST(value AS NUMERIC)");
+        }
+        return QStringLiteral("CAST(value AS %1)").arg(shown ? QStringLiteral("numeric") : PostgreSqlType(column));
+    }
+
+    static QString PostgreSqlType(const ColumnDescription& column)
+    {
+        switch (column.type) {
         case vqDateField:
             return QStringLiteral("date");
         case vqDateTimeField:
@@ -141,14 +211,19 @@ private:
         case vqPersistentMemoField:
             return QStringLiteral("text");
         default:
-            // Every number compares as numeric: a fraction against an
-            // integer column is not rounded to it.
+            // A float column compares at its own precision (0.1 as a
+            // double is not the numeric 0.1); every other number as
+            // numeric, so that a fraction is not rounded to an integer column.
+            if (column.declaredType == QLatin1String("real") ||
+                column.declaredType == QLatin1String("double precision"))
+                return QStringLiteral("double precision");
             return QStringLiteral("numeric");
         }
     }
 
     SqlDialect dialect_;
     QString table_;
+    QString collation_;
 };
 
 class ConditionBuilder {
@@ -181,18 +256,32 @@ private:
                                           .arg(field, OperationName(code_), why));
     }
 
-    QVariant Value(std::size_t index) const
+    ReadValue Value(std::size_t index) const
     {
-        const ReadValue read = ReadRangeValue(column_->type, QString::fromStdU16String(range_.values[index]));
+        ReadValue read = ReadRangeValue(column_->type, QString::fromStdU16String(range_.values[index]));
         if (!read.value.isValid())
             Refuse(read.problem);
-        return read.value;
+        return read;
     }
 
-    QString Bind(std::size_t index)
+    // The column as the value at index compares with it.
+    QString Operand(const ReadValue& read) const
     {
-        filter_.parameters << dialect_.Bound(Value(index));
-        return dialect_.Placeholder(column_->type);
+        const QString value = dialect_.Value(*column_);
+        if (IsText(column_->type))
+            return dialect_.Folded(value);
+        if (read.shownDecimals)
+            return dialect_.Shown(value, *read.shownDecimals);
+        return value;
+    }
+
+    // "operand op placeholder" for the value at index.
+    QString Comparison(std::size_t index, const char* op)
+    {
+        const ReadValue read = Value(index);
+        filter_.parameters << dialect_.Bound(*column_, read);
+        return QStringLiteral("%1 %2 %3")
+            .arg(Operand(read), QLatin1String(op), dialect_.Placeholder(*column_, read.shownDecimals.has_value()));
     }
 
     void RequireValues(std::size_t count) const
@@ -203,48 +292,71 @@ private:
 
     void RequireText() const
     {
-        if (column_->type != vqStringField && column_->type != vqTransientMemoField &&
-            column_->type != vqPersistentMemoField)
+        if (!IsText(column_->type))
             Refuse(QStringLiteral("patterns compare texts, and %1 is not a text column").arg(column_->name));
     }
 
     QString Compare(const char* op)
     {
         RequireValues(1);
-        return QStringLiteral("%1 %2 %3").arg(dialect_.Column(*column_), QLatin1String(op), Bind(0));
+        return Comparison(0, op);
     }
 
     QString Between()
     {
         RequireValues(2);
-        const QString lower = Bind(0);
-        const QString upper = Bind(1);
-        return QStringLiteral("%1 BETWEEN %2 AND %3").arg(dialect_.Column(*column_), lower, upper);
+        const ReadValue lower = Value(0);
+        const ReadValue upper = Value(1);
+        if (lower.shownDecimals == upper.shownDecimals) {
+            filter_.parameters << dialect_.Bound(*column_, lower) << dialect_.Bound(*column_, upper);
+            const QString placeholder = dialect_.Placeholder(*column_, lower.shownDecimals.has_value());
+            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(Operand(lower), placeholder, placeholder);
+        }
+        // Each bound at the precision it is written with.
+        return Comparison(0, ">=") + QStringLiteral(" AND ") + Comparison(1, "<=");
     }
 
+    // The values written as the dialog shows numbers compare at the shown
+    // precision, the others exactly: one list each.
     QString OneOf()
     {
-        QJsonArray list;
-        for (std::size_t i = 0; i < range_.values.size(); ++i)
-            list.append(dialect_.JsonElement(Value(i)));
-        filter_.parameters << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-        return dialect_.OneOf(dialect_.Column(*column_), column_->type);
+        std::map<std::optional<int>, QJsonArray> lists;
+        for (std::size_t i = 0; i < range_.values.size(); ++i) {
+            const ReadValue read = Value(i);
+            lists[read.shownDecimals].append(dialect_.JsonElement(*column_, read));
+        }
+        if (lists.empty())
+            lists[std::nullopt] = QJsonArray();
+        QStringList alternatives;
+        for (const auto& [decimals, list] : lists) {
+            ReadValue precision;
+            precision.shownDecimals = decimals;
+            filter_.parameters << QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+            alternatives << dialect_.OneOf(Operand(precision), *column_, decimals.has_value());
+        }
+        return alternatives.size() == 1 ? alternatives.front()
+                                        : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
     }
 
     template <class MakePattern>
     QString AnyLike(MakePattern makePattern)
     {
         RequireText();
-        const QString column = dialect_.Column(*column_);
+        const QString folded = dialect_.Folded(dialect_.Value(*column_));
+        // SQLite compares the patterns folded here, as its vq_fold folds the column.
+        const auto pattern = [&](const std::u16string& value) {
+            const QString made = makePattern(QString::fromStdU16String(value));
+            return dialect_.Sqlite() ? FoldCase(made) : made;
+        };
         if (range_.values.size() == 1) {
-            filter_.parameters << makePattern(QString::fromStdU16String(range_.values[0]));
-            return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+            filter_.parameters << pattern(range_.values[0]);
+            return dialect_.Like(folded);
         }
         QJsonArray patterns;
         for (const std::u16string& value : range_.values)
-            patterns.append(makePattern(QString::fromStdU16String(value)));
+            patterns.append(pattern(value));
         filter_.parameters << QString::fromUtf8(QJsonDocument(patterns).toJson(QJsonDocument::Compact));
-        return dialect_.AnyLike(column);
+        return dialect_.LikeAny(folded);
     }
 
     QString Clause()
@@ -305,7 +417,7 @@ FilterError::FilterError(int condition, const QString& message)
 
 SqlFilter BuildFilter(const std::vector<host::ReportedRange>& ranges, const TableDescription& table, SqlDialect dialect)
 {
-    const Dialect writer(dialect, table.table);
+    const Dialect writer(dialect, table);
     SqlFilter filter;
     QStringList clauses;
     for (std::size_t i = 0; i < ranges.size(); ++i) {
@@ -316,6 +428,37 @@ SqlFilter BuildFilter(const std::vector<host::ReportedRange>& ranges, const Tabl
     }
     filter.where = clauses.join(QStringLiteral(" AND "));
     return filter;
+}
+
+QString ColumnValue(SqlDialect dialect, const QString& quotedTable, const ColumnDescription& column)
+{
+    const QString name = quotedTable + QLatin1Char('.') + QuoteIdentifier(column.name);
+    if (dialect == SqlDialect::Sqlite) {
+        switch (column.type) {
+        case vqDateField:
+            return QStringLiteral("date(%1)").arg(name);
+        case vqDateTimeField:
+            return QStringLiteral("datetime(%1)").arg(name);
+        case vqTimeField:
+            return QStringLiteral("time(%1)").arg(name);
+        default:
+            return name;
+        }
+    }
+    // money as a numeric; a real as the number of its shortest text (0.1,
+    // not the double 0.100000001490116), as Qt reads and the dialog offers
+    // it; character(n) without its padding; date-times to the second, with
+    // a zone in the session's (the viewer's) zone.
+    static const std::map<QString, const char*> kReadAs = {
+        {QStringLiteral("money"), "CAST(%1 AS numeric)"},
+        {QStringLiteral("real"), "CAST(CAST(%1 AS text) AS double precision)"},
+        {QStringLiteral("character"), "CAST(%1 AS text)"},
+        {QStringLiteral("timestamp without time zone"), "date_trunc('second', %1)"},
+        {QStringLiteral("timestamp with time zone"), "date_trunc('second', CAST(%1 AS timestamp))"},
+        {QStringLiteral("time without time zone"), "CAST(date_trunc('second', CAST(%1 AS interval)) AS time)"},
+    };
+    const auto readAs = kReadAs.find(column.declaredType);
+    return readAs == kReadAs.end() ? name : QString::fromLatin1(readAs->second).arg(name);
 }
 
 QString EscapeLikeText(const QString& text)

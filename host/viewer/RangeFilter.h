@@ -40,6 +40,11 @@ private:
 SqlFilter BuildFilter(const std::vector<host::ReportedRange>& ranges, const TableDescription& table,
                       SqlDialect dialect);
 
+// The column's value as the viewer offers it (browse values) and compares it
+// (SQL over quotedTable): dates of SQLite through date(), date-times to the
+// second, PostgreSQL money as numeric and character(n) without its padding.
+QString ColumnValue(SqlDialect dialect, const QString& quotedTable, const ColumnDescription& column);
+
 // text with the LIKE escape character (backslash) before its own %, _ and
 // backslashes; the patterns that BuildFilter makes use ESCAPE '\'.
 QString EscapeLikeText(const QString& text);

@@ -1,13 +1,16 @@
 #include "host/viewer/RangeValueReader.h"
 
 #include "model/ValueTypes.h"
+#include "platform/locale/LocaleDateReader.h"
 #include "platform/locale/UserLocale.h"
 
 #include <QLocale>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace movrel::viewer {
 namespace {
@@ -15,21 +18,6 @@ namespace {
 QLocale TimeLocale()
 {
     return QLocale(QString::fromStdString(platform::UserLocaleName(platform::LocaleCategory::Time)));
-}
-
-// A two-digit year in a short date format becomes four digits: the dialog
-// shows dates with the whole year.
-QString WithWholeYear(QString format)
-{
-    static const QRegularExpression shortYear(QStringLiteral("(?<!y)yy(?!y)"));
-    return format.replace(shortYear, QStringLiteral("yyyy"));
-}
-
-QStringList DateFormats()
-{
-    const QLocale locale = TimeLocale();
-    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat);
-    return {WithWholeYear(shortFormat), shortFormat, QStringLiteral("yyyy-MM-dd")};
 }
 
 QStringList TimeFormats()
@@ -42,22 +30,52 @@ QStringList TimeFormats()
             QStringLiteral("HH:mm")};
 }
 
+QDateTime Moment(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+std::optional<QDateTime> FromLocaleReader(const std::optional<platform::LocaleDateTime>& read)
+{
+    if (!read)
+        return std::nullopt;
+    const QDate date(read->year, read->month, read->day);
+    const QTime time(read->hour, read->minute, read->second);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return Moment(date, time);
+}
+
+// A date matched by pattern (year, month, day, then optionally hour,
+// minute and second), or nothing; a time only when withTime.
+std::optional<QDateTime> ReadNumberedForm(const QRegularExpression& pattern, const QString& text, bool withTime)
+{
+    const QRegularExpressionMatch match = pattern.match(text);
+    if (!match.hasMatch() || (!withTime && match.hasCaptured(4)))
+        return std::nullopt;
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return Moment(date, time);
+}
+
+// "yyyy-MM-dd", with " HH:mm:ss" (or T) when withTime: what hosts and
+// scenarios write whatever the locale.
+std::optional<QDateTime> ReadIsoForm(const QString& text, bool withTime)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
+    return ReadNumberedForm(pattern, text, withTime);
+}
+
 // "y, m, d" with optional ", h, mi, s": the form of the selection text.
 std::optional<QDateTime> ReadCommaForm(const QString& text, bool withTime)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^\\s*(\\d{1,4})\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2})"
                        "(?:\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2})\\s*,\\s*(\\d{1,2}))?\\s*$"));
-    const QRegularExpressionMatch match = pattern.match(text);
-    if (!match.hasMatch() || (!withTime && match.hasCaptured(4)))
-        return std::nullopt;
-    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
-    const QTime time = match.hasCaptured(4)
-                           ? QTime(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt())
-                           : QTime(0, 0);
-    if (!date.isValid() || !time.isValid())
-        return std::nullopt;
-    return QDateTime(date, time);
+    return ReadNumberedForm(pattern, text, withTime);
 }
 
 // The integer a number text names, read exactly: a double holds integers
@@ -83,7 +101,37 @@ std::optional<qlonglong> WholeNumber(double number)
     return static_cast<qlonglong>(number);
 }
 
+// The plain text of a number for the locale formatters: "-1234.5".
+std::string PlainText(double number)
+{
+    return QString::number(number, 'f', 15).toStdString();
+}
+
+// Whether text is what the dialog shows for the number: the locale's number
+// (or currency) format of it.
+bool IsShownText(std::int32_t type, const QString& text, double number)
+{
+    const std::optional<std::u16string> shown = type == vqCurrencyField
+                                                    ? platform::FormatLocaleCurrency(PlainText(number))
+                                                    : platform::FormatLocaleNumber(PlainText(number));
+    return shown && QString::fromStdU16String(*shown) == text.trimmed();
+}
+
 }  // namespace
+
+int ShownDecimals(std::int32_t type)
+{
+    if (type != vqCurrencyField)
+        return 2;
+    // The digits after the integer's one digit in the currency's text of a
+    // number with many decimals.
+    const std::optional<std::u16string> probe = platform::FormatLocaleCurrency("0.123456");
+    if (!probe)
+        return 2;
+    const QString text = QString::fromStdU16String(*probe);
+    const auto digits = std::count_if(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return std::max<int>(0, static_cast<int>(digits) - 1);
+}
 
 std::optional<double> ReadNumber(const QString& text)
 {
@@ -102,33 +150,23 @@ std::optional<double> ReadNumber(const QString& text)
 
 std::optional<QDate> ReadDate(const QString& text)
 {
-    if (std::optional<QDateTime> moment = ReadCommaForm(text, false))
-        return moment->date();
-    for (const QString& format : DateFormats()) {
-        const QDate date = QDate::fromString(text.trimmed(), format);
-        if (date.isValid())
-            return date;
-    }
-    return std::nullopt;
+    std::optional<QDateTime> moment = ReadCommaForm(text, false);
+    if (!moment)
+        moment = ReadIsoForm(text, false);
+    if (!moment)
+        moment = FromLocaleReader(platform::LocaleDateReader().ReadDate(text.trimmed().toStdU16String()));
+    if (!moment)
+        return std::nullopt;
+    return moment->date();
 }
 
 std::optional<QDateTime> ReadDateTime(const QString& text)
 {
     if (std::optional<QDateTime> moment = ReadCommaForm(text, true))
         return moment;
-    const QString trimmed = text.trimmed();
-    for (const QString& dateFormat : DateFormats()) {
-        for (const QString& timeFormat : TimeFormats()) {
-            for (const QString& separator : {QStringLiteral(" "), QStringLiteral("T")}) {
-                const QDateTime moment = QDateTime::fromString(trimmed, dateFormat + separator + timeFormat);
-                if (moment.isValid())
-                    return moment;
-            }
-        }
-    }
-    if (std::optional<QDate> date = ReadDate(trimmed))
-        return date->startOfDay();
-    return std::nullopt;
+    if (std::optional<QDateTime> moment = ReadIsoForm(text, true))
+        return moment;
+    return FromLocaleReader(platform::LocaleDateReader().ReadDateTime(text.trimmed().toStdU16String()));
 }
 
 std::optional<QTime> ReadTime(const QString& text)
@@ -154,7 +192,7 @@ std::optional<bool> ReadBoolean(const QString& text)
 ReadValue ReadRangeValue(std::int32_t type, const QString& text)
 {
     const auto refused = [&](const char* what) {
-        return ReadValue{QVariant(), QStringLiteral("\"%1\" is not %2").arg(text, QLatin1String(what))};
+        return ReadValue{QVariant(), QStringLiteral("\"%1\" is not %2").arg(text, QLatin1String(what)), {}};
     };
     switch (type) {
     case vqInt8sField:
@@ -168,34 +206,39 @@ ReadValue ReadRangeValue(std::int32_t type, const QString& text)
         const std::optional<double> number = ReadNumber(text);
         if (!number)
             return refused(type == vqCurrencyField ? "an amount" : "a number");
+        ReadValue read;
         if (const std::optional<qlonglong> exact = ExactInteger(text))
-            return {QVariant(*exact), {}};
-        if (const std::optional<qlonglong> whole = WholeNumber(*number))
-            return {QVariant(*whole), {}};
-        return {QVariant(*number), {}};
+            read.value = QVariant(*exact);
+        else if (const std::optional<qlonglong> whole = WholeNumber(*number))
+            read.value = QVariant(*whole);
+        else
+            read.value = QVariant(*number);
+        if ((type == vqNumberField || type == vqCurrencyField) && IsShownText(type, text, *number))
+            read.shownDecimals = ShownDecimals(type);
+        return read;
     }
     case vqBooleanField:
         if (const std::optional<bool> value = ReadBoolean(text))
-            return {QVariant(*value), {}};
+            return {QVariant(*value), {}, {}};
         return refused("true or false");
     case vqDateField:
         if (const std::optional<QDate> date = ReadDate(text))
-            return {QVariant(*date), {}};
+            return {QVariant(*date), {}, {}};
         return refused("a date (y, m, d or the short date)");
     case vqDateTimeField:
         if (const std::optional<QDateTime> moment = ReadDateTime(text))
-            return {QVariant(*moment), {}};
+            return {QVariant(*moment), {}, {}};
         return refused("a date and time");
     case vqTimeField:
         if (const std::optional<QTime> time = ReadTime(text))
-            return {QVariant(*time), {}};
+            return {QVariant(*time), {}, {}};
         return refused("a time of day");
     case vqStringField:
     case vqTransientMemoField:
     case vqPersistentMemoField:
-        return {QVariant(text), {}};
+        return {QVariant(text), {}, {}};
     default:
-        return {QVariant(), QStringLiteral("a column of this type cannot be compared with a value")};
+        return {QVariant(), QStringLiteral("a column of this type cannot be compared with a value"), {}};
     }
 }
 

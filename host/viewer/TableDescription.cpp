@@ -1,6 +1,7 @@
 #include "host/viewer/TableDescription.h"
 
 #include "host/HostErrors.h"
+#include "host/viewer/RangeFilter.h"
 #include "model/ValueTypes.h"
 #include "platform/com/VariantTime.h"
 
@@ -128,73 +129,89 @@ std::vector<DeclaredColumn> DeclaredColumns(const ViewerDatabase& database, cons
         QSqlQuery query =
             Run(database, QStringLiteral("SELECT name, type FROM pragma_table_info(?) ORDER BY cid"), {table}, what);
         while (query.next())
-            columns.push_back(
-                {query.value(0).toString(), query.value(1).toString(), DeclaredLength(query.value(1).toString())});
+            columns.push_back({query.value(0).toString(), query.value(1).toString(), std::nullopt});
         return columns;
     }
-    const qsizetype dot = table.indexOf(QLatin1Char('.'));
-    const QString sql =
-        QStringLiteral("SELECT column_name, data_type, character_maximum_length FROM information_schema.columns "
-                       "WHERE table_schema = %1 AND table_name = ? ORDER BY ordinal_position");
-    QSqlQuery query = dot > 0 ? Run(database, sql.arg(QLatin1String("?")), {table.left(dot), table.mid(dot + 1)}, what)
-                              : Run(database, sql.arg(QLatin1String("current_schema()")), {table}, what);
-    while (query.next()) {
-        std::optional<int> length;
-        if (!query.value(2).isNull())
-            length = query.value(2).toInt();
-        columns.push_back({query.value(0).toString(), query.value(1).toString(), length});
-    }
+    // From the catalogue, whatever the kind of relation; regclass reads the
+    // quoted name as PostgreSQL reads it in a query.
+    QSqlQuery query = Run(database,
+                          QStringLiteral("SELECT attname, format_type(atttypid, NULL), format_type(atttypid, "
+                                         "atttypmod) FROM pg_attribute WHERE attrelid = CAST(? AS regclass) AND "
+                                         "attnum > 0 AND NOT attisdropped ORDER BY attnum"),
+                          {QuoteTableName(SqlDialect::PostgreSql, table)}, what);
+    while (query.next())
+        columns.push_back(
+            {query.value(0).toString(), query.value(1).toString(), DeclaredLength(query.value(2).toString())});
     return columns;
 }
 
-QString Qualified(const ViewerDatabase& database, const QString& table, const QString& column)
+QString QuotedTable(const ViewerDatabase& database, const QString& table)
 {
-    return QuoteTableName(database.Dialect(), table) + QLatin1Char('.') + QuoteIdentifier(column);
+    return QuoteTableName(database.Dialect(), table);
+}
+
+// The length in UTF-16 units (the unit of the component's sizes) of a text.
+QString Utf16Length(SqlDialect dialect, const QString& text)
+{
+    if (dialect == SqlDialect::Sqlite)
+        return QStringLiteral("vq_utf16_length(%1)").arg(text);
+    // A character beyond the BMP takes two units.
+    return QStringLiteral("(length(%1) + length(regexp_replace(%1, '[^\\U00010000-\\U0010FFFF]', '', 'g')))").arg(text);
 }
 
 // One pass over the table for what the sizes need: the longest text of each
-// string column without a declared length, the extremes of each integer column.
+// string column, the extremes of each integer column and whether it holds
+// values that are no integers (SQLite stores what it is given).
 void MeasureColumns(const ViewerDatabase& database, const QString& table, std::vector<ColumnDescription>& columns)
 {
+    const SqlDialect dialect = database.Dialect();
+    const QString quoted = QuotedTable(database, table);
     QStringList aggregates;
     std::vector<ColumnDescription*> measured;
     for (ColumnDescription& column : columns) {
-        const QString name = Qualified(database, table, column.name);
-        if (column.type == vqStringField && column.size == 0) {
-            aggregates << QStringLiteral("max(length(%1))").arg(name) << QStringLiteral("0");
+        const QString value = ColumnValue(dialect, quoted, column);
+        if (column.type == vqStringField) {
+            aggregates << QStringLiteral("max(%1)").arg(Utf16Length(dialect, value));
             measured.push_back(&column);
         } else if (column.type == vqInt32sField) {
-            aggregates << QStringLiteral("min(%1)").arg(name) << QStringLiteral("max(%1)").arg(name);
+            const QString fractions =
+                dialect == SqlDialect::Sqlite
+                    ? QStringLiteral("max(CASE WHEN typeof(%1) = 'real' THEN 1 ELSE 0 END)").arg(value)
+                    : QStringLiteral("0");
+            aggregates << QStringLiteral("min(%1)").arg(value) << QStringLiteral("max(%1)").arg(value) << fractions;
             measured.push_back(&column);
         }
     }
     if (measured.empty())
         return;
-    QSqlQuery query = Run(database,
-                          QStringLiteral("SELECT %1 FROM %2")
-                              .arg(aggregates.join(QStringLiteral(", ")), QuoteTableName(database.Dialect(), table)),
-                          {}, QStringLiteral("the table %1").arg(table));
+    QSqlQuery query =
+        Run(database, QStringLiteral("SELECT %1 FROM %2").arg(aggregates.join(QStringLiteral(", ")), quoted), {},
+            QStringLiteral("the table %1").arg(table));
     if (!query.next())
         return;
-    for (std::size_t i = 0; i < measured.size(); ++i) {
-        ColumnDescription& column = *measured[i];
-        const QVariant first = query.value(static_cast<int>(2 * i));
-        const QVariant second = query.value(static_cast<int>(2 * i + 1));
-        if (column.type == vqStringField) {
-            column.size = first.isNull() ? 0 : first.toInt();
+    int at = 0;
+    for (ColumnDescription* column : measured) {
+        if (column->type == vqStringField) {
+            const QVariant longest = query.value(at++);
+            // SQLite's declared lengths are no limits; PostgreSQL's count
+            // characters, and one beyond the BMP takes two units.
+            const int units = longest.isNull() ? 0 : longest.toInt();
+            column->size = dialect == SqlDialect::Sqlite ? units : std::max(column->size, units);
             continue;
         }
+        const QVariant first = query.value(at);
+        const QVariant second = query.value(at + 1);
+        const bool fractions = query.value(at + 2).toInt() != 0;
+        at += 3;
         constexpr qlonglong kLowest = std::numeric_limits<std::int32_t>::min();
         constexpr qlonglong kHighest = std::numeric_limits<std::int32_t>::max();
-        // A value that is no integer (SQLite stores what it is given) counts
-        // as out of range too: only a number field holds it.
         bool firstIsInteger = true;
         bool secondIsInteger = true;
         const qlonglong lowest = first.isNull() ? 0 : first.toLongLong(&firstIsInteger);
         const qlonglong highest = second.isNull() ? 0 : second.toLongLong(&secondIsInteger);
-        if (!firstIsInteger || !secondIsInteger || lowest < kLowest || highest > kHighest) {
-            column.type = vqNumberField;
-            column.size = FixedSize(vqNumberField);
+        if (fractions || !firstIsInteger || !secondIsInteger || lowest < kLowest || highest > kHighest) {
+            column->type = vqNumberField;
+            column->size = FixedSize(vqNumberField);
         }
     }
 }
@@ -216,20 +233,23 @@ std::optional<DATE> AutomationDate(const QDateTime& moment)
     return date;
 }
 
+// A date or date-time as written, in no time zone: the values are read as
+// the database writes them ("2024-03-10 02:30:00"), never through the local
+// zone, where such a time may not exist.
 QDateTime ReadMoment(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    const QString text = value.toString().trimmed();
-    for (const char* format : {"yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm", "yyyy-MM-dd"}) {
-        const QDateTime moment =
-            QDateTime::fromString(text.left(QString::fromLatin1(format).size()), QString::fromLatin1(format));
-        if (moment.isValid())
-            return moment;
-    }
-    return {};
+        return QDateTime(value.toDate(), QTime(0, 0), Qt::UTC);
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?"));
+    const QRegularExpressionMatch match = pattern.match(value.toString().trimmed());
+    if (!match.hasMatch())
+        return {};
+    const QDate date(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    const QTime time(match.captured(4).toInt(), match.captured(5).toInt(), match.captured(6).toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
 }
 
 // The value as the field takes it, or nothing for a value it cannot take.
@@ -276,19 +296,40 @@ bool TakesBrowseValues(std::int32_t type)
            type == vqDateTimeField || type == vqStringField;
 }
 
+// The value box keeps a picked value to this many UTF-16 units: a longer
+// value would be cut and find nothing, so it is not offered.
+constexpr int kLongestOffered = 254;
+
+// The column's value as the browse query selects it: what the filter
+// compares, PostgreSQL's date-times as texts (Qt would read them in the
+// local zone).
+QString OfferedValue(SqlDialect dialect, const QString& value, const ColumnDescription& column)
+{
+    if (dialect == SqlDialect::PostgreSql && column.type == vqDateTimeField)
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS')").arg(value);
+    if (dialect == SqlDialect::PostgreSql && column.type == vqDateField)
+        return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(value);
+    return value;
+}
+
 void ReadBrowseValues(const ViewerDatabase& database, const QString& table, int limit, ColumnDescription& column)
 {
     if (limit <= 0 || !TakesBrowseValues(column.type))
         return;
-    const QString name = Qualified(database, table, column.name);
+    const SqlDialect dialect = database.Dialect();
+    const QString value = OfferedValue(dialect, ColumnValue(dialect, QuotedTable(database, table), column), column);
+    const QString shortEnough =
+        column.type == vqStringField
+            ? QStringLiteral(" AND %1 <= %2").arg(Utf16Length(dialect, value)).arg(kLongestOffered)
+            : QString();
     QSqlQuery query = Run(database,
-                          QStringLiteral("SELECT %1, count(*) AS frequency FROM %2 WHERE %1 IS NOT NULL "
-                                         "GROUP BY %1 ORDER BY frequency DESC, %1 LIMIT ?")
-                              .arg(name, QuoteTableName(database.Dialect(), table)),
+                          QStringLiteral("SELECT %1, count(*) AS frequency FROM %2 WHERE %1 IS NOT NULL%3 "
+                                         "GROUP BY 1 ORDER BY frequency DESC, 1 LIMIT ?")
+                              .arg(value, QuotedTable(database, table), shortEnough),
                           {limit}, QStringLiteral("the values of %1").arg(column.name));
     while (query.next()) {
-        if (std::optional<BrowseValue> value = ToBrowseValue(column.type, query.value(0)))
-            column.browseValues.push_back(std::move(*value));
+        if (std::optional<BrowseValue> browse = ToBrowseValue(column.type, query.value(0)))
+            column.browseValues.push_back(std::move(*browse));
     }
 }
 
@@ -329,8 +370,13 @@ TableDescription DescribeColumns(const ViewerDatabase& database, const QString& 
 {
     TableDescription description;
     description.table = table;
+    description.textCollation = database.TextCollation();
     for (const DeclaredColumn& declared : DeclaredColumns(database, table)) {
         description.columnNames << declared.name;
+        if (declared.name.isEmpty()) {
+            description.warnings << QStringLiteral("a column without a name (\"\") is left out: a field needs a name");
+            continue;
+        }
         const std::optional<std::int32_t> type = FieldTypeOf(database.Dialect(), declared.type);
         if (!type) {
             description.warnings << QStringLiteral("column %1 of type \"%2\" is left out: the viewer cannot describe "

@@ -17,6 +17,8 @@ namespace movrel::viewer {
 
 struct ColumnDescription {
     QString name;
+    // As declared (SQLite) or the data type's name without modifiers
+    // ("character varying", "timestamp with time zone") on PostgreSQL.
     QString declaredType;
     std::int32_t type = 0;  // a VQFieldValueType
     std::int32_t size = 0;
@@ -32,6 +34,8 @@ struct TableDescription {
     QStringList columnNames;
     // One line per column left out, naming it and its type.
     QStringList warnings;
+    // The collation PostgreSQL folds texts under (ViewerDatabase::TextCollation).
+    QString textCollation;
 
     // The column of that name, or none.
     const ColumnDescription* Column(const QString& name) const;

@@ -3,6 +3,7 @@
 #include "host/DialogScreenshots.h"
 #include "host/DisplayCheck.h"
 #include "host/HostErrors.h"
+#include "host/viewer/QueryInterruption.h"
 #include "host/viewer/ViewReport.h"
 #include "host/viewer/ViewSession.h"
 #include "host/viewer/ViewerWindow.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -46,7 +48,9 @@ constexpr char kUsage[] =
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 done, 1 the component failed, 2 bad usage, a database or table\n"
-    "that cannot be read, or a condition that cannot filter the table.\n";
+    "that cannot be read, or a condition that cannot filter the table, 3 no display,\n"
+    "4 the database is locked by another program, 5 the database has a hot journal\n"
+    "that only a writer can roll back, 130 or 143 stopped by SIGINT or SIGTERM.\n";
 
 struct Options {
     bool help = false;
@@ -173,7 +177,12 @@ bool RunDialog(host::ControlAccess& control, const std::optional<QString>& scree
 int RunJson(const Options& options)
 {
     ViewSession session = OpenSession(options);
-    std::unique_ptr<host::ControlAccess> control = session.NewControl(ScenarioRanges(session, options.scenario));
+    std::unique_ptr<host::ControlAccess> control;
+    {
+        // Measuring the table may take long: a signal stops it.
+        const QueryInterruption interruption(session.Database());
+        control = session.NewControl(ScenarioRanges(session, options.scenario));
+    }
     ViewReport report;
     report.table = session.Table();
     // Cancel keeps the conditions in force before the dialog.
@@ -184,6 +193,7 @@ int RunJson(const Options& options)
             report.control = host::ReadControl(*control, report.accepted);
     }
     report.filter = session.Filter(report.control);
+    const QueryInterruption interruption(session.Database());
     report.matches = CountRows(session.Database(), session.Table(), report.filter);
     report.total = CountRows(session.Database(), session.Table(), SqlFilter{});
     report.sample = FirstRows(session.Database(), session.Table(), report.filter, options.limit);
@@ -246,7 +256,15 @@ int RunView(int argc, char** argv)
             return host::kExitSuccess;
         }
         return Run(options, argc, argv);
+    } catch (const DatabaseStateError& error) {
+        std::cerr << "quarrin view: " << error.what() << "\n";
+        return error.ExitStatus();
     } catch (const InputError& error) {
+        // A query that a signal stopped fails; the signal is what happened.
+        if (const int signal = QueryInterruption::Received()) {
+            std::cerr << "quarrin view: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
+            return 128 + signal;
+        }
         std::cerr << "quarrin view: " << error.what() << "\n";
         return host::kExitBadInput;
     } catch (const host::NoDisplayError& error) {

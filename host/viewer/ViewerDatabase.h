@@ -3,6 +3,8 @@
 // connection; Clone gives another to the same database for a worker thread.
 #pragma once
 
+#include "host/HostErrors.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,23 @@
 namespace movrel::viewer {
 
 enum class SqlDialect { Sqlite, PostgreSql };
+
+// Exit statuses of a database that is there but cannot be read now.
+inline constexpr int kExitDatabaseLocked = 4;       // another program holds a lock: try again later
+inline constexpr int kExitDatabaseNeedsWriter = 5;  // a hot journal must be rolled back by a writer first
+
+// A database that cannot be read in the state it is in; the exit status
+// says which state.
+class DatabaseStateError : public host::InputError {
+public:
+    DatabaseStateError(const QString& message, int exitStatus)
+        : host::InputError(message.toStdString()), exitStatus_(exitStatus)
+    {}
+    int ExitStatus() const { return exitStatus_; }
+
+private:
+    int exitStatus_;
+};
 
 class ViewerDatabase {
 public:
@@ -35,11 +54,21 @@ public:
     // The location as given, without a password.
     QString Location() const { return location_; }
 
-    // The user tables, sorted.
+    // The tables and views a user can select from, sorted. PostgreSQL's
+    // come from the catalogue: every schema the user sees, and tables,
+    // views, materialized views, partitioned and foreign tables alike; a
+    // name outside the current schema is "schema.name", and a part that
+    // holds a dot or a double quote is written in double quotes.
     QStringList Tables() const;
     // requested when the database has it; with nothing requested the only
-    // table. InputError naming the tables otherwise.
+    // table. SQLite names ignore case, as SQLite does; a PostgreSQL table
+    // may also be named by its plain name. InputError naming the tables
+    // otherwise.
     QString ChooseTable(const QString& requested) const;
+
+    // The collation under which PostgreSQL's lower() folds every script
+    // ("und-x-icu" when the server has ICU), empty for the database's own.
+    const QString& TextCollation() const { return textCollation_; }
 
     // The connection's backend process (PostgreSQL), for cancelling a query
     // from another connection; 0 for SQLite.
@@ -47,15 +76,22 @@ public:
 
 private:
     ViewerDatabase(SqlDialect dialect, QString connectionName, QString location);
+    void ConnectSqlite();
+    void ConnectPostgreSql();
 
     SqlDialect dialect_;
     QString connectionName_;
     QString location_;
     qint64 backendProcess_ = 0;
+    QString textCollation_;
 };
 
+// location as it may be shown: a PostgreSQL URL without its password, even
+// when the URL is not valid.
+QString ShownLocation(const QString& location);
+
 // name as an SQL identifier in double quotes, inner quotes doubled; a
-// PostgreSQL "schema.table" is quoted part by part.
+// PostgreSQL table named as Tables() names it is quoted part by part.
 QString QuoteIdentifier(const QString& name);
 QString QuoteTableName(SqlDialect dialect, const QString& table);
 

@@ -1,5 +1,7 @@
 // The viewer's "is one of" filter over a long value list beside the same
-// count written by hand with a temporary table, on a table of a million rows.
+// count written by hand with a temporary table, on a table of a million rows;
+// and "starts with" many patterns on two million rows beside the patterns
+// in a temporary table written by hand.
 #include "host/viewer/FilterQuery.h"
 #include "host/viewer/RangeFilter.h"
 #include "host/viewer/TableDescription.h"
@@ -65,6 +67,55 @@ private:
     TableDescription description_;
 };
 
+constexpr int kNameRows = 2000000;
+
+// The table names (id, name): two million texts "n0000000" to "n1999999" in
+// a scattered order, made once for the whole run.
+class TwoMillionNames {
+public:
+    static TwoMillionNames& Get()
+    {
+        static TwoMillionNames names;
+        return names;
+    }
+
+    const ViewerDatabase& Viewer() const { return *viewer_; }
+    const TableDescription& Description() const { return description_; }
+    QSqlDatabase Writer() const { return QSqlDatabase::database(QStringLiteral("names-writer")); }
+
+private:
+    TwoMillionNames() : path_(folder_.filePath(QStringLiteral("names.db")))
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("names-writer"));
+        writer.setDatabaseName(path_);
+        if (!writer.open())
+            throw std::runtime_error(writer.lastError().text().toStdString());
+        QSqlQuery query(writer);
+        Check(query.exec(QStringLiteral("CREATE TABLE names (id INTEGER PRIMARY KEY, name TEXT)")), query);
+        Check(query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                        "INSERT INTO names SELECT i, printf('n%07d', (i * 7919) % %2) FROM n")
+                             .arg(kNameRows - 1)
+                             .arg(kNameRows)),
+              query);
+        viewer_ = ViewerDatabase::Open(path_);
+        description_ = DescribeTable(*viewer_, QStringLiteral("names"), 0);
+    }
+
+    QTemporaryDir folder_;
+    QString path_;
+    std::unique_ptr<ViewerDatabase> viewer_;
+    TableDescription description_;
+};
+
+// n prefixes "n0000", "n0007", "n0014" ...: each starts a thousand names.
+std::vector<std::u16string> Prefixes(int n)
+{
+    std::vector<std::u16string> prefixes;
+    for (int i = 0; i < n; ++i)
+        prefixes.push_back(QStringLiteral("n%1").arg(7 * i, 4, 10, QLatin1Char('0')).toStdU16String());
+    return prefixes;
+}
+
 void StartQt()
 {
     static int argc = 1;
@@ -125,6 +176,51 @@ void BM_HandWrittenInTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HandWrittenInTable)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_StartsWithPatterns(benchmark::State& state)
+{
+    StartQt();
+    const TwoMillionNames& names = TwoMillionNames::Get();
+    host::ReportedRange range;
+    range.field = u"name";
+    range.operation = 14;  // starts with
+    range.values = Prefixes(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        const SqlFilter filter = BuildFilter({range}, names.Description(), SqlDialect::Sqlite);
+        const qint64 matches = CountRows(names.Viewer(), QStringLiteral("names"), filter);
+        if (matches != 1000 * state.range(0))
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(matches);
+    }
+}
+BENCHMARK(BM_StartsWithPatterns)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_HandWrittenPatternTable(benchmark::State& state)
+{
+    StartQt();
+    const TwoMillionNames& names = TwoMillionNames::Get();
+    QSqlDatabase writer = names.Writer();
+    const std::vector<std::u16string> prefixes = Prefixes(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        QSqlQuery query(writer);
+        Check(query.exec(QStringLiteral("CREATE TEMP TABLE patterns (pattern TEXT)")), query);
+        QSqlQuery insert(writer);
+        Check(insert.prepare(QStringLiteral("INSERT INTO patterns VALUES (?)")), insert);
+        for (const std::u16string& prefix : prefixes) {
+            insert.addBindValue(QString::fromStdU16String(prefix) + QLatin1Char('%'));
+            Check(insert.exec(), insert);
+        }
+        Check(query.exec(QStringLiteral("SELECT count(*) FROM names WHERE EXISTS (SELECT 1 FROM patterns WHERE "
+                                        "names.name LIKE patterns.pattern ESCAPE '\\')")),
+              query);
+        Check(query.next(), query);
+        if (query.value(0).toLongLong() != 1000 * state.range(0))
+            state.SkipWithError("wrong count");
+        query.finish();
+        Check(query.exec(QStringLiteral("DROP TABLE patterns")), query);
+    }
+}
+BENCHMARK(BM_HandWrittenPatternTable)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace movrel::viewer

@@ -62,7 +62,7 @@ inline std::vector<FilterCase> FilterCases()
          "en_US",
          {Range(u"name", 3, {u"'); DROP TABLE people;--"})},
          "name <> '''); DROP TABLE people;--'"},
-        {"equal is case-sensitive", "en_US", {Range(u"name", 2, {u"abc"})}, "name = 'abc'"},
+        {"equal ignores case", "en_US", {Range(u"name", 2, {u"abc"})}, "name IN ('Abc', 'abc')"},
         {"less than", "en_US", {Range(u"qty", 4, {u"5"})}, "qty < 5"},
         {"greater or equal", "en_US", {Range(u"qty", 5, {u"5"})}, "qty >= 5"},
         {"greater than", "en_US", {Range(u"qty", 6, {u"5"})}, "qty > 5"},

@@ -15,15 +15,23 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
 #include <QFile>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTableView>
 #include <QJsonObject>
 #include <QSqlRecord>
+#include <QTimeZone>
 #include <QUrl>
 
+#include <csignal>
 #include <memory>
+
+#include <signal.h>
 
 namespace movrel::viewer::testing {
 namespace {
@@ -199,6 +207,107 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     window.WaitUntilIdle();
     EXPECT_EQ(count->text(), QStringLiteral("357 of 3000 records"));
     EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
+}
+
+TEST_F(PostgreSql, ListsEveryRelationAUserCanSelectFromAndQuotesNamesWhole)
+{
+    Execute(kWriter,
+            {QStringLiteral("CREATE SCHEMA sales"), QStringLiteral("CREATE TABLE sales.orders (id integer)"),
+             QStringLiteral("INSERT INTO sales.orders VALUES (1), (2)"),
+             QStringLiteral("CREATE TABLE \"Invoices\" (id integer)"),
+             QStringLiteral("CREATE TABLE pg_notes (id integer)"), QStringLiteral("CREATE TABLE \"a.b\" (id integer)"),
+             QStringLiteral("INSERT INTO \"a.b\" VALUES (1), (2), (3)"),
+             QStringLiteral("CREATE MATERIALIZED VIEW totals AS SELECT 1 AS id"),
+             QStringLiteral("CREATE TABLE parts (id integer) PARTITION BY RANGE (id)"),
+             QStringLiteral("CREATE TABLE parts_low PARTITION OF parts FOR VALUES FROM (0) TO (10)"),
+             QStringLiteral("INSERT INTO parts VALUES (4)")});
+    const struct {
+        const char* listed;
+        const char* requested;
+        qint64 rows;
+    } cases[] = {
+        {"sales.orders", "sales.orders", 2},
+        {"Invoices", "Invoices", 0},
+        {"pg_notes", "pg_notes", 0},
+        {"\"a.b\"", "a.b", 3},
+        {"totals", "totals", 1},
+        {"parts", "parts", 1},
+    };
+    const QStringList tables = database->Tables();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.listed);
+        EXPECT_TRUE(tables.contains(QString::fromUtf8(test.listed))) << tables.join(QStringLiteral(", ")).toStdString();
+        const QString table = database->ChooseTable(QString::fromUtf8(test.requested));
+        EXPECT_EQ(table, QString::fromUtf8(test.listed));
+        const TableDescription description = DescribeTable(*database, table, 5);
+        ASSERT_EQ(description.columns.size(), 1u);
+        EXPECT_EQ(CountRows(*database, table, SqlFilter{}), test.rows);
+        EXPECT_EQ(
+            CountRows(*database, table, BuildFilter({Range(u"id", 5, {u"0"})}, description, SqlDialect::PostgreSql)),
+            test.rows);
+    }
+    Execute(kWriter, {QStringLiteral("DROP SCHEMA sales CASCADE"),
+                      QStringLiteral("DROP TABLE \"Invoices\", pg_notes, \"a.b\", parts"),
+                      QStringLiteral("DROP MATERIALIZED VIEW totals")});
+}
+
+TEST_F(PostgreSql, SetsWhatItsSqlNeedsWhateverTheServerSays)
+{
+    Execute(kWriter, {QStringLiteral("ALTER ROLE viewer SET standard_conforming_strings = off"),
+                      QStringLiteral("ALTER ROLE viewer SET TimeZone = 'Asia/Tokyo'")});
+    std::unique_ptr<ViewerDatabase> connected = ViewerDatabase::Open(server->Url());
+    Execute(kWriter, {QStringLiteral("ALTER ROLE viewer RESET ALL")});
+    QSqlQuery settings =
+        RunBound(*connected,
+                 QStringLiteral("SELECT current_setting('standard_conforming_strings'), "
+                                "current_setting('TimeZone'), current_setting('transaction_read_only')"),
+                 {});
+    ASSERT_TRUE(settings.next());
+    EXPECT_EQ(settings.value(0).toString(), QStringLiteral("on"));
+    EXPECT_EQ(settings.value(1).toString(), QString::fromUtf8(QTimeZone::systemTimeZoneId()));
+    EXPECT_EQ(settings.value(2).toString(), QStringLiteral("on"));
+    const TableDescription people = DescribeTable(*connected, QStringLiteral("people"), 0);
+    const SqlFilter filter = BuildFilter({Range(u"name", 14, {u"back\\"}), Range(u"name", 16, {u"*\\*", u"b*"})},
+                                         people, SqlDialect::PostgreSql);
+    EXPECT_EQ(Ids(*connected, filter.where, filter.parameters), (std::set<qlonglong>{5}));
+}
+
+TEST_F(PostgreSql, SignalCancelsTheRunningQueryOnTheServer)
+{
+    Execute(kWriter, {QStringLiteral("CREATE VIEW endless AS SELECT CAST(i AS integer) AS id FROM "
+                                     "generate_series(CAST(1 AS bigint), CAST(1000000000000 AS bigint)) AS i")});
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MOVREL_REGISTRY"),
+                       QDir::temp().filePath(QStringLiteral("viewer-tests-registry.json")));
+    // As in CommandGivesTheSameAnswerAsOnSqlite: no leak checker at the exit
+    // of a program that talked to the server.
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUARRIN_PROGRAM),
+                  {QStringLiteral("view"), QStringLiteral("--json"), QStringLiteral("--no-dialog"), server->Url(),
+                   QStringLiteral("endless")});
+    ASSERT_TRUE(process.waitForStarted());
+    QThread::msleep(1500);
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    QElapsedTimer stopping;
+    stopping.start();
+    const bool finished = process.waitForFinished(20000);
+    if (!finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    ASSERT_TRUE(finished) << process.readAllStandardError().toStdString();
+    EXPECT_LT(stopping.elapsed(), 10000);
+    EXPECT_EQ(process.exitCode(), 128 + SIGTERM);
+    EXPECT_TRUE(process.readAllStandardError().contains("stopped by SIGTERM"));
+    // The server is not left working on it.
+    QSqlQuery active(QSqlDatabase::database(kWriter));
+    ASSERT_TRUE(active.exec(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%endless%' AND "
+                                           "state = 'active' AND pid <> pg_backend_pid()")));
+    ASSERT_TRUE(active.next());
+    EXPECT_EQ(active.value(0).toInt(), 0);
+    Execute(kWriter, {QStringLiteral("DROP VIEW endless")});
 }
 
 TEST_F(PostgreSql, UnreachableServerIsBadInput)

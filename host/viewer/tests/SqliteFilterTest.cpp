@@ -74,8 +74,10 @@ TEST_F(SqliteFilter, PutsEveryValueInAParameter)
     const TableDescription people = DescribeTable(*database, QStringLiteral("people"), 0);
     const SqlFilter filter = BuildFilter(
         {Range(u"name", 2, {u"'); DROP TABLE people;--"}), Range(u"qty", 9, {u"1", u"3"})}, people, SqlDialect::Sqlite);
-    EXPECT_EQ(filter.where.toStdString(), "(\"people\".\"name\" = ?) AND NOT (\"people\".\"qty\" BETWEEN ? AND ?)");
-    EXPECT_EQ(filter.parameters, (QVariantList{QStringLiteral("'); DROP TABLE people;--"), 1, 3}));
+    EXPECT_EQ(filter.where.toStdString(),
+              "(vq_fold(\"people\".\"name\") = ?) AND NOT (\"people\".\"qty\" BETWEEN ? AND ?)");
+    // Texts are bound case-folded, as the column is compared.
+    EXPECT_EQ(filter.parameters, (QVariantList{QStringLiteral("'); drop table people;--"), 1, 3}));
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ TEST_F(DescribeSqliteTable, DescribesEachColumnItCan)
         std::int32_t type;
         std::int32_t size;
     } expected[] = {
-        {"id", vqInt32sField, 4},           {"big", vqNumberField, 8},     {"code", vqStringField, 5},
+        // A declared length is no limit in SQLite: the longest value gives the size.
+        {"id", vqInt32sField, 4},           {"big", vqNumberField, 8},     {"code", vqStringField, 3},
         {"note", vqStringField, 7},         {"price", vqCurrencyField, 8}, {"day", vqDateField, 4},
         {"stamp", vqDateTimeField, 8},      {"flag", vqBooleanField, 2},   {"data", vqBlobField, 0},
         {"odd \"name\"", vqStringField, 1},
