@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-dejavu-core
   clang-format git
   libxcb1-dev
+  python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6
 )
 
 missing=()
