@@ -1,6 +1,7 @@
 #include "hostapi/FormulaParser.h"
 
 #include "hostapi/Error.h"
+#include "model/LiteralRules.h"
 
 #include <QString>
 
@@ -61,102 +62,6 @@ std::optional<Operation> Negated(Operation operation)
     default:
         return std::nullopt;
     }
-}
-
-bool IsDigit(char16_t c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
-bool IsSign(char16_t c)
-{
-    return c == u'+' || c == u'-';
-}
-
-// The characters of a bare literal: ASCII letters, digits and . : + - _
-bool IsTokenCharacter(char16_t c)
-{
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'.' || c == u':' || c == u'+' ||
-           c == u'-' || c == u'_';
-}
-
-std::size_t SkipDigits(Text s, std::size_t i)
-{
-    while (i < s.size() && IsDigit(s[i]))
-        ++i;
-    return i;
-}
-
-// sign? (digits (. digits?)? | . digits) ((e|E) sign? digits)?: the numbers
-// the component writes bare.
-bool IsPlainNumber(Text s)
-{
-    std::size_t i = 0;
-    if (i < s.size() && IsSign(s[i]))
-        ++i;
-    const std::size_t integerStart = i;
-    i = SkipDigits(s, i);
-    bool haveDigits = i > integerStart;
-    if (i < s.size() && s[i] == u'.') {
-        const std::size_t fractionStart = ++i;
-        i = SkipDigits(s, i);
-        haveDigits = haveDigits || i > fractionStart;
-    }
-    if (!haveDigits)
-        return false;
-    if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {
-        ++i;
-        if (i < s.size() && IsSign(s[i]))
-            ++i;
-        const std::size_t exponentStart = i;
-        i = SkipDigits(s, i);
-        if (i == exponentStart)
-            return false;
-    }
-    return i == s.size();
-}
-
-bool EndsOrNestsADate(char16_t c)
-{
-    switch (c) {
-    case u'\0':
-    case u'(':
-    case u')':
-    case u'"':
-    case u'\'':
-    case u'`':
-    case u'{':
-    case u'}':
-    case u'[':
-    case u']':
-    case u';':
-    case u'\n':
-    case u'\r':
-    case u'\v':
-    case u'\f':
-    case u'\u0085':
-    case u'\u2028':
-    case u'\u2029':
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Where a date literal's text holds what the component never writes there
-// (what could end or nest the literal, a line break, a comment mark), or npos.
-std::size_t UnsafeDateCharacter(Text s)
-{
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i];
-        if (IsDigit(c) || c == u' ' || c == u',')
-            continue;
-        const char16_t next = i + 1 < s.size() ? s[i + 1] : u'\0';
-        if (EndsOrNestsADate(c) || (c == u'-' && next == u'-') || (c == u'/' && (next == u'/' || next == u'*')) ||
-            (c == u'*' && next == u'/'))
-            return i;
-    }
-    return Text::npos;
 }
 
 bool IsNumeric(FieldType type)
@@ -436,9 +341,8 @@ private:
         if (close == Text::npos)
             Fail(pos, QStringLiteral("the date has no closing parenthesis"));
         const Text inside = m_text.substr(start, close - start);
-        const std::size_t unsafe = UnsafeDateCharacter(inside);
-        if (unsafe != Text::npos)
-            Fail(start + unsafe, QStringLiteral("the component never writes this character in a date"));
+        if (!literal::IsSafeDateText(inside))
+            Fail(start, QStringLiteral("the date holds what the component never writes in one"));
         values.append(QString::fromUtf16(inside.data(), static_cast<qsizetype>(inside.size())));
         return close + 1;
     }
@@ -457,13 +361,13 @@ private:
         if (type == FieldType::DateTime)
             return ReadDate(pos, kDateTimeOpen, values);
         std::size_t end = pos;
-        while (end < m_text.size() && IsTokenCharacter(m_text[end]))
+        while (end < m_text.size() && literal::IsTokenCharacter(m_text[end]))
             ++end;
         const Text bare = m_text.substr(pos, end - pos);
         if (IsNumeric(type)) {
-            if (!IsPlainNumber(bare))
+            if (!literal::IsPlainNumber(bare))
                 Fail(pos, QStringLiteral("expected a number or a quoted text"));
-        } else if (bare.empty() || bare.find(u"--") != Text::npos) {
+        } else if (!literal::IsPlainToken(bare)) {
             Fail(pos, QStringLiteral("expected a value (letters, digits and . : + - _) or a quoted text"));
         }
         values.append(QString::fromUtf16(bare.data(), static_cast<qsizetype>(bare.size())));

@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{u"NOT ( {Country} = \"A\" )", 15, "inside NOT"},
                       RefusalCase{u"{Country} = \"A\"  AND {Qty} = 1", 15, "AND"},
                       RefusalCase{u"{Country} = \"A\" AND ", 20, "name of a field"},
-                      RefusalCase{u"{OrderDate} = DATE (2004; 1) AND {Qty} = 1", 24, "never writes"},
+                      RefusalCase{u"{OrderDate} = DATE (2004; 1) AND {Qty} = 1", 20, "never writes"},
                       RefusalCase{u"{OrderDate} = 2004 AND {Qty} = 1", 14, "DATE ("},
                       RefusalCase{u"{Country}={Qty}", 9, "operator"},
                       RefusalCase{u"{Country} IN  [ \"A\";\"B\" ] ", 19, "\" ] \""}));
