@@ -226,7 +226,7 @@ private:
     {
         const QString& name = field.name;
         if (negated) {
-            Clause clause = ReadComparison(field, name, pos, true);
+            Clause clause = ReadComparison(field, pos, true);
             clause.end = Expect(clause.end, kNotClose);
             return clause;
         }
@@ -235,13 +235,13 @@ private:
                 auto [value, end] = ReadQuoted(pos);
                 return {Condition(name, Operation::Expression, {value}), end};
             }
-            return ReadComparison(field, name, pos, false);
+            return ReadComparison(field, pos, false);
         }
         // On other types an expression is formula text as it was typed: it
         // is read only where nothing else can follow it.
         std::optional<FormulaError> failure;
         try {
-            Clause clause = ReadComparison(field, name, pos, false);
+            Clause clause = ReadComparison(field, pos, false);
             if (ClauseEnds(clause.end))
                 return clause;
             Fail(clause.end, QStringLiteral("expected \" AND \" or the end of the text"));
@@ -255,7 +255,7 @@ private:
         throw *failure;
     }
 
-    Clause ReadComparison(const FieldEntry& field, const QString& name, std::size_t pos, bool negated) const
+    Clause ReadComparison(const FieldEntry& field, std::size_t pos, bool negated) const
     {
         const OperatorSyntax* syntax = nullptr;
         for (const OperatorSyntax& candidate : kOperators) {
@@ -292,7 +292,7 @@ private:
                 Fail(pos, QStringLiteral("only between, one of, starts with and like are written inside NOT ( )"));
             operation = *negation;
         }
-        return {Condition(name, operation, std::move(values)), cursor};
+        return {Condition(field.name, operation, std::move(values)), cursor};
     }
 
     std::size_t ReadList(FieldType type, std::size_t pos, QList<QVariant>& values) const
