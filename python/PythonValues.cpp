@@ -43,11 +43,11 @@ QVariant CommonValue(py::handle value, QVariant (*decimalValue)(py::handle))
     if (py::isinstance<py::bool_>(value))
         return value.cast<bool>();
     if (py::isinstance<py::int_>(value)) {
-        try {
-            return value.cast<qlonglong>();
-        } catch (const py::cast_error&) {
+        int overflow = 0;
+        const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        if (overflow != 0)
             return ToQString(py::str(value));  // beyond 64 bits: its decimal text
-        }
+        return static_cast<qlonglong>(number);
     }
     if (py::isinstance<py::float_>(value))
         return value.cast<double>();
