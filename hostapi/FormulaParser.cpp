@@ -169,14 +169,8 @@ private:
     // Every clause but the first follows an " AND ", so this many at most.
     qsizetype UpperBoundOfClauses() const
     {
-        // Looking for the rare "N" is much faster than for the blank that
-        // starts " AND ".
-        qsizetype count = 1;
-        for (std::size_t at = m_text.find(u'N', 2); at != Text::npos; at = m_text.find(u'N', at + 1)) {
-            if (At(at - 2, kAnd))
-                ++count;
-        }
-        return count;
+        const QStringView text(m_text.data(), static_cast<qsizetype>(m_text.size()));
+        return 1 + text.count(QStringView(kAnd.data(), static_cast<qsizetype>(kAnd.size())));
     }
 
     bool ClauseEnds(std::size_t pos) const { return pos == m_text.size() || At(pos, kAnd); }
