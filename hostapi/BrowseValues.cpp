@@ -136,14 +136,11 @@ std::vector<com::OwnedVariant> BrowseVariants(const Field& field)
     for (qsizetype i = 0; i < field.values.size(); ++i) {
         std::optional<com::OwnedVariant> variant = VariantFor(field.type, field.values[i]);
         if (!variant)
-            RefuseArgument(
-                QStringLiteral("The field \"%1\" (type %2) does not take its browse value %3 (%4).")
-                    .arg(field.name)
-                    .arg(static_cast<int>(field.type))
-                    .arg(i)
-                    .arg(field.values[i].toString().isEmpty()
-                             ? QString::fromLatin1(field.values[i].typeName() ? field.values[i].typeName() : "no value")
-                             : field.values[i].toString()));
+            RefuseArgument(QStringLiteral("The field \"%1\" (type %2) does not take its browse value %3: %4.")
+                               .arg(field.name)
+                               .arg(static_cast<int>(field.type))
+                               .arg(i)
+                               .arg(DescribeValue(field.values[i])));
         variants.push_back(std::move(*variant));
     }
     return variants;

@@ -38,6 +38,13 @@ void RefuseArgument(const QString& why)
     throw Error(E_INVALIDARG, why);
 }
 
+QString DescribeValue(const QVariant& value)
+{
+    if (!value.isValid())
+        return QStringLiteral("no value");
+    return QStringLiteral("%1 (%2)").arg(value.toString(), QString::fromLatin1(value.typeName()));
+}
+
 QString FromBstr(const com::OwnedBstr& text)
 {
     const std::u16string_view view = text.View();

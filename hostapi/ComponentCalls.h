@@ -6,6 +6,7 @@
 #include "platform/com/Unknown.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace movrel::hostapi {
 
@@ -16,6 +17,10 @@ void Check(HRESULT result, const char* call);
 // E_INVALIDARG with the library's own text: what the host gave cannot be
 // passed on.
 [[noreturn]] void RefuseArgument(const QString& why);
+
+// A value as a message names it: its text and its type ("300 (int)"), or
+// "no value".
+QString DescribeValue(const QVariant& value);
 
 QString FromBstr(const com::OwnedBstr& text);
 com::OwnedBstr ToBstr(const QString& text);

@@ -128,12 +128,10 @@ std::vector<QStringList> CheckedTexts(const QList<Condition>& conditions, const 
         for (qsizetype v = 0; v < condition.values.size(); ++v) {
             const std::optional<QString> text = valueText(condition.values[v]);
             if (!text)
-                hostapi::RefuseArgument(
-                    QStringLiteral("Value %1 of condition %2 (a %3) cannot be a condition's value.")
-                        .arg(v)
-                        .arg(i)
-                        .arg(QString::fromLatin1(condition.values[v].typeName() ? condition.values[v].typeName()
-                                                                                : "null value")));
+                hostapi::RefuseArgument(QStringLiteral("Value %1 of condition %2 cannot be a condition's value: %3.")
+                                            .arg(v)
+                                            .arg(i)
+                                            .arg(hostapi::DescribeValue(condition.values[v])));
             conditionTexts.append(*text);
         }
         texts.push_back(std::move(conditionTexts));
