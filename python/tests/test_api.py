@@ -104,3 +104,21 @@ def test_language_names_the_control_locale():
     assert language.locale_id == 0x0409
     assert language.resource_language == 0x0409
     assert language.resource_module == ""
+
+
+def test_the_type_stubs_describe_exactly_the_module_names():
+    import ast
+    import os
+
+    stub = os.path.join(os.path.dirname(movrel.__file__), "__init__.pyi")
+    with open(stub, encoding="utf-8") as text:
+        tree = ast.parse(text.read())
+    described = {n.name for n in tree.body if isinstance(n, (ast.ClassDef, ast.FunctionDef))}
+    assert described == set(movrel.__all__)
+    assert all(hasattr(movrel, name) for name in movrel.__all__)
+    members = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)}
+    for enumeration in (FieldType, Operation):
+        stubbed = {
+            t.target.id for t in members[enumeration.__name__].body if isinstance(t, ast.AnnAssign)
+        } - {"__members__"}
+        assert stubbed == set(enumeration.__members__)
