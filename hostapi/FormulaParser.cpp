@@ -156,7 +156,8 @@ private:
 
     bool At(std::size_t pos, Text piece) const
     {
-        return m_text.substr(std::min(pos, m_text.size())).substr(0, piece.size()) == piece;
+        return pos <= m_text.size() && m_text.size() - pos >= piece.size() &&
+               std::equal(piece.begin(), piece.end(), m_text.begin() + static_cast<std::ptrdiff_t>(pos));
     }
 
     std::size_t Expect(std::size_t pos, Text piece) const
