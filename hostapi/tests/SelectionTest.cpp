@@ -175,20 +175,27 @@ TEST(SelectionExec, IsTransientForTheParentAndGivesTheEditedConditions)
     EXPECT_EQ(selection.formula(), QStringLiteral("{Country} = \"CAN\""));
 }
 
-TEST(SelectionExec, CancelGivesFalseAndKeepsTheConditions)
+TEST(SelectionExec, RefusesChangesWhileItRunsAndCancelKeepsTheConditions)
 {
     Selection selection;
     selection.setFields(OrderFields());
     selection.setConditions({C("Qty", Operation::GreaterThan, {2})});
     std::optional<QWidget*> parent;
+    bool refusedWhileShown = false;
     WhenTheDialogIsUp([&](QDialog& dialog) {
         parent = dialog.parentWidget();
+        try {
+            selection.setConditions({});
+        } catch (const Error& error) {
+            refusedWhileShown = !error.message().isEmpty();
+        }
         auto* value = Control<QComboBox>(dialog, 4107);
         ASSERT_NE(value, nullptr);
         QTest::keyClicks(value->lineEdit(), QStringLiteral("9"));
         QTest::mouseClick(Control<QPushButton>(dialog, 2), Qt::LeftButton);
     });
     EXPECT_FALSE(selection.exec());
+    EXPECT_TRUE(refusedWhileShown);
     EXPECT_EQ(parent, std::optional<QWidget*>(nullptr));
     EXPECT_EQ(selection.conditions(), QList<Condition>({C("Qty", Operation::GreaterThan, {2})}));
 }
