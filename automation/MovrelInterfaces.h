@@ -114,9 +114,9 @@ protected:
 
 // What a site may answer besides IDispatch: the host's window that the
 // control's dialogs are transient for. The control asks for it each time
-// Show opens the dialog. A window of this process (QWidget::find) becomes
-// the dialog's parent; another one (a foreign window, where the platform
-// has them) its transient parent.
+// Show opens the dialog. A widget's window of this process (QWidget::find)
+// becomes the dialog's parent; an identifier of any other window is
+// ignored, and the dialog opens on its own.
 class IQuarrinSiteWindow : public IUnknown {
 public:
     // The window's identifier (QWidget::winId() of the host's top-level

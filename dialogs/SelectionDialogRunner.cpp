@@ -12,7 +12,6 @@
 #include <QLibraryInfo>
 #include <QString>
 #include <QWidget>
-#include <QWindow>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -120,18 +119,6 @@ private:
     QApplication m_application;
 };
 
-// A host window of another toolkit: the dialog is made transient for it
-// where the platform can show foreign windows (fromWinId gives none where it
-// cannot). The foreign window must outlive the dialog.
-std::unique_ptr<QWindow> TransientForForeignWindow(QDialog& dialog, WId hostWindow)
-{
-    std::unique_ptr<QWindow> foreign(QWindow::fromWinId(hostWindow));
-    dialog.winId();  // makes the dialog's window, so that it can be given a transient parent
-    if (foreign && dialog.windowHandle() != nullptr)
-        dialog.windowHandle()->setTransientParent(foreign.get());
-    return foreign;
-}
-
 }  // namespace
 
 PlatformChoice ChooseGuiPlatform()
@@ -170,12 +157,11 @@ bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16stri
             throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
         ownApplication = std::make_unique<OwnApplication>(*choice.platform);
     }
+    // The host's window, when the site names one of this process: the
+    // dialog is then its child window, transient for it and centred on it.
     const WId hostWindow = static_cast<WId>(control.SiteWindow());
     QWidget* const parent = hostWindow != 0 ? QWidget::find(hostWindow) : nullptr;
     VSelectRangeDialog dialog(control, parent != nullptr ? parent->window() : nullptr);
-    std::unique_ptr<QWindow> foreignParent;
-    if (hostWindow != 0 && parent == nullptr)
-        foreignParent = TransientForForeignWindow(dialog, hostWindow);
     if (caption)
         dialog.m_strTitle = *caption;
     if (!dialog.IsCreated())
