@@ -137,7 +137,7 @@ public:
     QList<Condition> ReadAll() const
     {
         QList<Condition> conditions;
-        conditions.reserve(UpperBoundOfClauses());
+        conditions.reserve(LikelyClauses());
         std::size_t pos = 0;
         while (true) {
             Clause clause = ReadClause(pos);
@@ -167,12 +167,10 @@ private:
         return pos + piece.size();
     }
 
-    // Every clause but the first follows an " AND ", so this many at most.
-    qsizetype UpperBoundOfClauses() const
-    {
-        const QStringView text(m_text.data(), static_cast<qsizetype>(m_text.size()));
-        return 1 + text.count(QStringView(kAnd.data(), static_cast<qsizetype>(kAnd.size())));
-    }
+    // Room for the conditions up front, so that a long text does not move
+    // them again and again: a clause the component writes takes some 30
+    // characters or more, so the guess costs less memory than the text.
+    qsizetype LikelyClauses() const { return static_cast<qsizetype>(m_text.size() / 32) + 1; }
 
     bool ClauseEnds(std::size_t pos) const { return pos == m_text.size() || At(pos, kAnd); }
 
