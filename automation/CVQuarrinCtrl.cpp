@@ -420,6 +420,15 @@ HRESULT CVQuarrinCtrl::GetClientSite(IUnknown** site)
     return S_OK;
 }
 
+std::uint64_t CVQuarrinCtrl::SiteWindow() const
+{
+    ComPtr<IQuarrinSiteWindow> siteWindow;
+    if (!m_clientSite || FAILED(m_clientSite.QueryInto(IID_IQuarrinSiteWindow, siteWindow)) || !siteWindow)
+        return 0;
+    ULONGLONG window = 0;
+    return SUCCEEDED(siteWindow->GetWindow(&window)) ? window : 0;
+}
+
 // ---- IQuarrinLanguage
 
 HRESULT CVQuarrinCtrl::GetLocaleId(ULONG* localeId)

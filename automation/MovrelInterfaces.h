@@ -112,6 +112,21 @@ protected:
     ~IQuarrinEmbedding() = default;
 };
 
+// What a site may answer besides IDispatch: the host's window that the
+// control's dialogs are transient for. The control asks for it each time
+// Show opens the dialog. A widget's window of this process (QWidget::find)
+// becomes the dialog's parent; an identifier of any other window is
+// ignored, and the dialog opens on its own.
+class IQuarrinSiteWindow : public IUnknown {
+public:
+    // The window's identifier (QWidget::winId() of the host's top-level
+    // window); 0 for none. S_OK; E_POINTER for a null result pointer.
+    virtual HRESULT GetWindow(ULONGLONG* window) = 0;
+
+protected:
+    ~IQuarrinSiteWindow() = default;
+};
+
 // Which language a control ended up with and where the component's texts,
 // dialogs and bitmaps come from, for support tools and tests. The resource
 // module belongs to the component, not to one control: the most recently

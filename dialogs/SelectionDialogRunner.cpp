@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QWindow>
 #include <QString>
+#include <QWidget>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -170,10 +171,13 @@ bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16stri
             throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
         ownApplication = std::make_unique<OwnApplication>(*choice.platform);
     }
-    // The host's active window is the parent: window managers keep the
-    // dialog above it and centred on it. Should the host destroy that window
-    // while the dialog runs, the dialog goes with it; the guard sees that.
-    QWidget* hostWindow = QApplication::activeWindow();
+    // The parent is the host's window when the site names one of this
+    // process, else the host's active window: window managers keep the dialog
+    // above it and centred on it. Should the host destroy that window while
+    // the dialog runs, the dialog goes with it; the guard sees that.
+    const WId siteWindow = static_cast<WId>(control.SiteWindow());
+    QWidget* const named = siteWindow != 0 ? QWidget::find(siteWindow) : nullptr;
+    QWidget* const hostWindow = named != nullptr ? named->window() : QApplication::activeWindow();
     QPointer<VSelectRangeDialog> dialog = new VSelectRangeDialog(control, hostWindow);
     if (caption)
         dialog->m_strTitle = *caption;

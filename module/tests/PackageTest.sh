@@ -33,8 +33,10 @@ case "$libs" in
 esac
 
 # What is installed is what docs/module-and-package.md lists, file for file.
-# The exported targets' file is named after the build type.
-(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||; s|MovrelTargets-[a-z]*\.cmake|MovrelTargets-<config>.cmake|' |
+# The exported targets' file is named after the build type, the Python
+# module's folder and file after the Python version and platform.
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||; s|MovrelTargets-[a-z]*\.cmake|MovrelTargets-<config>.cmake|;
+  s|/python3\.[0-9]*/|/python3.<minor>/|; s|_movrel\.cpython-[^/]*\.so$|_movrel.<python-tag>.so|' |
   sort) >"$work/installed.txt"
 sed -n '/^<!-- installed files -->$/,/^<!-- end -->$/p' "$docs" | grep -E '^    [a-z]' |
   sed 's/^    //; s/ .*//' | sort >"$work/documented.txt"
@@ -81,3 +83,26 @@ grep -q "\"resourceModule\": \"$german\"" "$work/language.json" &&
   exit 1
 }
 echo "the installed quarrin finds the German module beside the installed library"
+
+# The installed Python module finds the installed host library, which
+# registers the installed libmovrel beside it. (A sanitized build's module
+# needs the sanitizer runtime preloaded; the Python tests cover it there.)
+extension=$(find "$prefix" -name '_movrel.*.so' | head -n 1)
+if ! ldd "$extension" | grep -q libasan; then
+  export MOVREL_REGISTRY=$work/python-registry.json
+  output=$(PYTHONPATH=$(dirname "$(dirname "$extension")") /usr/bin/python3 -c '
+import movrel
+s = movrel.Selection()
+s.fields = [movrel.Field("Country", movrel.FieldType.String, 20)]
+s.conditions = [movrel.Condition("Country", movrel.Operation.Equal, ["USA"])]
+print(s.formula())')
+  if [ "$output" != "$expected" ]; then
+    echo "the installed Python module printed: $output (expected $expected)" >&2
+    exit 1
+  fi
+  grep -q "$(realpath "$module")" "$MOVREL_REGISTRY" || {
+    echo "the installed Python module did not register the installed module" >&2
+    exit 1
+  }
+  echo "the installed Python module prints: $expected"
+fi

@@ -1,0 +1,21 @@
+#include "hostapi/Error.h"
+
+namespace movrel {
+
+namespace {
+
+constexpr std::int32_t kInvalidArgument = static_cast<std::int32_t>(0x80070057);
+
+}  // namespace
+
+Error::Error(std::int32_t hresult, const QString& message)
+    : std::runtime_error(message.toStdString()), m_hresult(hresult), m_message(message)
+{}
+
+FormulaError::FormulaError(int position, const QString& reason)
+    : Error(kInvalidArgument,
+            QStringLiteral("cannot read the selection text at position %1: %2").arg(position).arg(reason)),
+      m_position(position), m_reason(reason)
+{}
+
+}  // namespace movrel
