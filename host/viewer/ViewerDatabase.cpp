@@ -27,6 +27,14 @@ using host::InputError;
     throw InputError(message.toStdString());
 }
 
+// The database's own words say what happened and what to do (a server that refuses, a file that
+// is no database); the driver's ("QPSQL: Unable to connect") only repeat that it failed.
+QString ErrorMessage(const QSqlError& error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText().trimmed() : text;
+}
+
 QString NextConnectionName()
 {
     static QAtomicInt counter;
@@ -110,7 +118,7 @@ void ConfigureSqlite(QSqlDatabase& db, const QString& location)
                                                 "open the database once with write access so that SQLite does")
                                      .arg(location, file),
                                  kExitDatabaseNeedsWriter);
-    Refuse(otherwise.arg(location, text));
+    Refuse(otherwise.arg(location, ErrorMessage(error)));
 }
 
 // The connection options taken from a URL's query, beside host and port.
@@ -288,7 +296,7 @@ void ViewerDatabase::Connect()
     if (!db.open()) {
         if (dialect_ == SqlDialect::Sqlite)
             RefuseUnreadableSqlite(location_, db.lastError(), QStringLiteral("cannot open %1: %2"));
-        Refuse(QStringLiteral("cannot open %1: %2").arg(location_, db.lastError().text()));
+        Refuse(QStringLiteral("cannot open %1: %2").arg(location_, ErrorMessage(db.lastError())));
     }
     if (dialect_ == SqlDialect::Sqlite)
         ConnectSqlite();
@@ -313,7 +321,9 @@ void ViewerDatabase::ConnectPostgreSql()
 {
     QSqlDatabase db = Connection();
     QSqlQuery check(db);
-    const auto refuse = [&] { Refuse(QStringLiteral("cannot use %1: %2").arg(location_, check.lastError().text())); };
+    const auto refuse = [&] {
+        Refuse(QStringLiteral("cannot use %1: %2").arg(location_, ErrorMessage(check.lastError())));
+    };
     // What the viewer's SQL relies on, whatever the server or the role sets:
     // no writing, backslashes that are plain characters, ISO dates, and the
     // time zone the viewer shows times in, floats in their shortest texts.
@@ -328,7 +338,7 @@ void ViewerDatabase::ConnectPostgreSql()
     check.addBindValue(zone.isEmpty() ? QStringLiteral("UTC") : zone);
     if (!check.exec())
         Refuse(QStringLiteral("cannot use %1: the server does not know the time zone %2 (%3)")
-                   .arg(location_, zone, check.lastError().text()));
+                   .arg(location_, zone, ErrorMessage(check.lastError())));
     // ICU's collations serve UTF-8 databases only.
     if (!check.exec(QStringLiteral("SELECT pg_backend_pid(), getdatabaseencoding() = 'UTF8' AND EXISTS (SELECT 1 "
                                    "FROM pg_collation WHERE collname = 'und-x-icu')")) ||
@@ -358,7 +368,7 @@ QStringList ViewerDatabase::Tables() const
                   "('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_toast%' AND n.nspname NOT "
                   "LIKE 'pg\\_temp\\_%'"));
     if (!listed)
-        Refuse(QStringLiteral("cannot list the tables of %1: %2").arg(location_, query.lastError().text()));
+        Refuse(QStringLiteral("cannot list the tables of %1: %2").arg(location_, ErrorMessage(query.lastError())));
     while (query.next()) {
         const QString name = query.value(0).toString();
         if (dialect_ == SqlDialect::Sqlite)

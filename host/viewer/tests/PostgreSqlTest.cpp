@@ -317,6 +317,9 @@ TEST_F(PostgreSql, UnreachableServerIsBadInput)
                                            QStringLiteral("/nowhere&user=viewer")});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.err.contains(QStringLiteral("cannot open"))) << run.err.toStdString();
+    // The server's words say what to do; the driver's own line only repeats that it failed.
+    EXPECT_TRUE(run.err.contains(QStringLiteral("No such file or directory"))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("QPSQL"))) << run.err.toStdString();
 }
 
 }  // namespace
