@@ -11,6 +11,7 @@ packages=(
   fontconfig fonts-dejavu-core
   clang-format git
   libxcb1-dev
+  xvfb xauth
 )
 
 missing=()
