@@ -5,6 +5,8 @@
 #include "automation/DualFailure.h"
 #include "dialogs/VSelectRangeDialog.h"
 #include "platform/com/AutomationError.h"
+#include "platform/ui/GuiApplicationStart.h"
+#include "platform/ui/PrivateRuntimeDirectory.h"
 #include "platform/ui/X11Handshake.h"
 
 #include <QApplication>
@@ -102,16 +104,27 @@ std::u16string PlatformProblem(const std::string& entry)
     return {};
 }
 
-// Keeps the arguments a QApplication made here is given for as long as it lives.
+// Keeps the arguments a QApplication made here is given for as long as it
+// lives. A window system that drops the connection after the check is a
+// failure of Show, not the end of the host's process. Without a runtime
+// directory Qt would make one of its own in the temporary directory and
+// leave it there; ours goes with the application.
 class OwnApplication {
 public:
     explicit OwnApplication(const std::string& platform)
-        : m_arguments{"libmovrel", "-platform", platform}, m_argv{m_arguments[0].data(), m_arguments[1].data(),
-                                                                  m_arguments[2].data(), nullptr},
+        : m_start(platform), m_arguments{"libmovrel", "-platform", m_start.Request()}, m_argv{m_arguments[0].data(),
+                                                                                              m_arguments[1].data(),
+                                                                                              m_arguments[2].data(),
+                                                                                              nullptr},
           m_application(m_argc, m_argv.data())
     {}
 
+    // Empty when the application runs on the platform asked for.
+    std::string Problem() const { return m_start.Problem(); }
+
 private:
+    ui::PrivateRuntimeDirectory m_runtime;
+    ui::GuiApplicationStart m_start;
     std::vector<std::string> m_arguments;
     std::vector<char*> m_argv;
     int m_argc = 3;
@@ -155,6 +168,14 @@ bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16stri
         if (!choice.platform)
             throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
         ownApplication = std::make_unique<OwnApplication>(*choice.platform);
+        const std::string problem = ownApplication->Problem();
+        if (!problem.empty()) {
+            ownApplication.reset();
+            throw com::AutomationError(kDisplayUnavailable,
+                                       u"The selection dialog cannot open: no display is available (" +
+                                           QString::fromStdString(problem).toStdU16String() + u").",
+                                       kModuleApplicationName);
+        }
     }
     VSelectRangeDialog dialog(control);
     if (caption)

@@ -210,7 +210,8 @@ std::string LanguageJson(const LanguageReport& language, const std::string& inde
            "\"resourceModule\": " + JsonStringOrNull(language.resourceModule) + ",\n" + inner +
            "\"resourceDirectory\": " + JsonStringOrNull(language.resourceDirectory) + ",\n" + inner +
            "\"refusal\": " + JsonStringOrNull(language.refusal) + ",\n" + inner +
-           "\"operators\": " + JsonInlineArray(language.operators, JsonString) + "\n" + indent + "}";
+           "\"operators\": " + JsonInlineArray(language.operators, JsonString) + ",\n" + inner +
+           "\"componentModule\": " + JsonStringOrNull(language.componentModule) + "\n" + indent + "}";
 }
 
 }  // namespace

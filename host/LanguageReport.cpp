@@ -1,10 +1,13 @@
 #include "host/LanguageReport.h"
 
 #include "automation/MovrelInterfaces.h"
+#include "host/ComponentActivation.h"
 #include "host/HResultText.h"
 #include "host/HostErrors.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/OwnedBstr.h"
+
+#include <QString>
 
 namespace movrel::host {
 namespace {
@@ -52,6 +55,7 @@ LanguageReport ReadLanguage(IUnknown* control)
     report.resourceModule = file.ToU16String();
     report.refusal = refusal.ToU16String();
     report.operators = OperatorStrings(*language.Get());
+    report.componentModule = QString::fromStdString(ModuleFileOf(control)).toStdU16String();
     return report;
 }
 
