@@ -117,7 +117,9 @@ public:
                                                                                               m_arguments[2].data(),
                                                                                               nullptr},
           m_application(m_argc, m_argv.data())
-    {}
+    {
+        m_start.Started();
+    }
 
     // Empty when the application runs on the platform asked for.
     std::string Problem() const { return m_start.Problem(); }

@@ -43,13 +43,14 @@ std::unique_ptr<QApplication> OpenHostApplication(int& argc, char** argv, const 
     // to answer; the check names it in QT_QPA_PLATFORM when it had a choice.
     if (!platform || !*platform)
         return std::make_unique<QApplication>(argc, argv);
-    const ui::GuiApplicationStart start(platform);
+    ui::GuiApplicationStart start(platform);
     std::unique_ptr<QApplication> application;
     {
         // Programs that this one starts see the platform as it was chosen.
         const ScopedVariable request("QT_QPA_PLATFORM", start.Request());
         application = std::make_unique<QApplication>(argc, argv);
     }
+    start.Started();
     const std::string problem = start.Problem();
     if (!problem.empty()) {
         application.reset();

@@ -1,6 +1,7 @@
 // The quarrin command as users run it: the built program, in a registry of
 // the test's own.
 #include "platform/registry/tests/TemporaryRegistry.h"
+#include "testing/DroppingXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -478,6 +479,40 @@ TEST_F(QuarrinCommand, ARelativeRegistryPathIsRefused)
                   QStringLiteral("quarrin: MOVREL_REGISTRY must be an absolute path (got here/registry.json)\n"));
     }
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("here")));
+}
+
+// The display check passes, then the server drops the connection Qt opens.
+TEST_F(QuarrinCommand, AServerThatDropsQtsConnectionIsNoDisplay)
+{
+    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("WAYLAND_DISPLAY"),
+                        QStringLiteral("XDG_SESSION_TYPE")};
+    const struct {
+        const char* label;
+        QStringList arguments;
+        const char* start;
+    } cases[] = {
+        {"dialog", {kExample}, "quarrin: no display for the dialog: "},
+        {"viewer window", {QStringLiteral("view")}, "quarrin view: no display for the window: "},
+        {"viewer dialog",
+         {QStringLiteral("view"), QStringLiteral("--json")},
+         "quarrin view: no display for the dialog: "},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        // One client gets through: the check's.
+        const testing::DroppingXServer server;
+        if (server.Display().empty())
+            GTEST_SKIP() << server.Problem();
+        variables.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.Display()));
+        const Outcome run = Quarrin(test.arguments);
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(test.start) + QStringLiteral("DISPLAY=") +
+                                       QString::fromStdString(server.Display())))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("did not take the connection"))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    }
 }
 
 TEST_F(QuarrinCommand, AnUnusableRegistryIsAComponentFailure)

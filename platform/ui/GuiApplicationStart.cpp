@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -14,14 +15,23 @@ std::mutex g_lock;
 QtMessageHandler g_previous = nullptr;
 std::string g_connectWarning;  // Qt's, under g_lock
 
+// Qt's connection failure, and its note that the plugin then did not load:
+// whoever asks Problem() says both again in one line.
 bool IsConnectWarning(const QString& message)
 {
     return message.contains(QLatin1String("could not connect to display"), Qt::CaseInsensitive) ||
            message.contains(QLatin1String("Failed to create wl_display"), Qt::CaseInsensitive);
 }
 
+bool IsPluginNote(const QString& message)
+{
+    return message.startsWith(QLatin1String("Could not load the Qt platform plugin"));
+}
+
 void KeepConnectWarning(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (IsPluginNote(message))
+        return;
     if (IsConnectWarning(message)) {
         const std::lock_guard<std::mutex> guard(g_lock);
         g_connectWarning = message.toStdString();
@@ -62,15 +72,29 @@ GuiApplicationStart::GuiApplicationStart(std::string platforms)
     if (!IsWindowSystem(m_wanted))
         return;
     m_request += ";offscreen";
+    m_watching = true;
     const std::lock_guard<std::mutex> guard(g_lock);
     g_connectWarning.clear();
     g_previous = qInstallMessageHandler(&KeepConnectWarning);
+    // A server that closes the connection before Qt has written to it
+    // would otherwise end the process with SIGPIPE.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &m_previousPipeAction);
 }
 
 GuiApplicationStart::~GuiApplicationStart()
 {
-    if (!IsWindowSystem(m_wanted))
+    Started();
+}
+
+void GuiApplicationStart::Started()
+{
+    if (!m_watching)
         return;
+    m_watching = false;
+    ::sigaction(SIGPIPE, &m_previousPipeAction, nullptr);
     const std::lock_guard<std::mutex> guard(g_lock);
     qInstallMessageHandler(g_previous);
     g_previous = nullptr;

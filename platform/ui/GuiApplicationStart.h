@@ -6,6 +6,7 @@
 // caller sees from the platform Qt took that the display was lost.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 namespace movrel::ui {
@@ -13,8 +14,8 @@ namespace movrel::ui {
 class GuiApplicationStart {
 public:
     // platforms: the list Qt would be given (QT_QPA_PLATFORM's or -platform's
-    // value). While the object lives, Qt's warning that it could not connect
-    // is kept instead of printed.
+    // value). Until Started(), Qt's warning that it could not connect is
+    // kept instead of printed.
     explicit GuiApplicationStart(std::string platforms);
     ~GuiApplicationStart();
     GuiApplicationStart(const GuiApplicationStart&) = delete;
@@ -24,6 +25,10 @@ public:
     // first platform is a window system, else the list unchanged.
     const std::string& Request() const { return m_request; }
 
+    // Once the QApplication is made: Qt's messages are printed again (and
+    // SIGPIPE, ignored while Qt connects, has its old action back).
+    void Started();
+
     // Once the QApplication is made: empty when Qt runs on the platform
     // asked for, else why not in one line ("DISPLAY=:5: the X server closed
     // the connection as the window system was opened (Qt: ...)").
@@ -32,6 +37,8 @@ public:
 private:
     std::string m_wanted;  // the first platform's name, such as "xcb"
     std::string m_request;
+    bool m_watching = false;
+    struct sigaction m_previousPipeAction {};
 };
 
 }  // namespace movrel::ui
