@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace movrel {
@@ -133,6 +134,28 @@ private:
     QApplication m_application;
 };
 
+// An X server resets when its last client leaves, the display check's
+// connection among them, and refuses clients while it does: Qt's connection
+// is tried again a moment later before Show gives up.
+std::unique_ptr<OwnApplication> OpenOwnApplication(const std::string& platform)
+{
+    constexpr int kAttempts = 3;
+    constexpr std::chrono::milliseconds kBetweenAttempts{300};
+    std::string problem;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kBetweenAttempts);
+        auto application = std::make_unique<OwnApplication>(platform);
+        problem = application->Problem();
+        if (problem.empty())
+            return application;
+    }
+    throw com::AutomationError(kDisplayUnavailable,
+                               u"The selection dialog cannot open: no display is available (" +
+                                   QString::fromStdString(problem).toStdU16String() + u").",
+                               kModuleApplicationName);
+}
+
 }  // namespace
 
 PlatformChoice ChooseGuiPlatform()
@@ -169,15 +192,7 @@ bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16stri
         const PlatformChoice choice = ChooseGuiPlatform();
         if (!choice.platform)
             throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
-        ownApplication = std::make_unique<OwnApplication>(*choice.platform);
-        const std::string problem = ownApplication->Problem();
-        if (!problem.empty()) {
-            ownApplication.reset();
-            throw com::AutomationError(kDisplayUnavailable,
-                                       u"The selection dialog cannot open: no display is available (" +
-                                           QString::fromStdString(problem).toStdU16String() + u").",
-                                       kModuleApplicationName);
-        }
+        ownApplication = OpenOwnApplication(*choice.platform);
     }
     VSelectRangeDialog dialog(control);
     if (caption)

@@ -3,9 +3,11 @@
 #include "host/HostErrors.h"
 #include "platform/ui/GuiApplicationStart.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace movrel::host {
 namespace {
@@ -34,6 +36,12 @@ private:
     std::optional<std::string> m_old;
 };
 
+// An X server resets when its last client leaves, the display check's
+// connection among them, and refuses clients while it does: Qt's connection
+// is tried again a moment later before the display is taken as lost.
+constexpr int kConnectAttempts = 3;
+constexpr std::chrono::milliseconds kBetweenAttempts{300};
+
 }  // namespace
 
 std::unique_ptr<QApplication> OpenHostApplication(int& argc, char** argv, const char* what)
@@ -43,20 +51,24 @@ std::unique_ptr<QApplication> OpenHostApplication(int& argc, char** argv, const 
     // to answer; the check names it in QT_QPA_PLATFORM when it had a choice.
     if (!platform || !*platform)
         return std::make_unique<QApplication>(argc, argv);
-    ui::GuiApplicationStart start(platform);
-    std::unique_ptr<QApplication> application;
-    {
-        // Programs that this one starts see the platform as it was chosen.
-        const ScopedVariable request("QT_QPA_PLATFORM", start.Request());
-        application = std::make_unique<QApplication>(argc, argv);
+    const std::string platforms = platform;
+    std::string problem;
+    for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kBetweenAttempts);
+        ui::GuiApplicationStart start(platforms);
+        std::unique_ptr<QApplication> application;
+        {
+            // Programs that this one starts see the platform as it was chosen.
+            const ScopedVariable request("QT_QPA_PLATFORM", start.Request());
+            application = std::make_unique<QApplication>(argc, argv);
+        }
+        start.Started();
+        problem = start.Problem();
+        if (problem.empty())
+            return application;
     }
-    start.Started();
-    const std::string problem = start.Problem();
-    if (!problem.empty()) {
-        application.reset();
-        throw NoDisplayError(std::string("no display for the ") + what + ": " + problem);
-    }
-    return application;
+    throw NoDisplayError(std::string("no display for the ") + what + ": " + problem);
 }
 
 }  // namespace movrel::host
