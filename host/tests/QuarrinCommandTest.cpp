@@ -547,8 +547,11 @@ TEST_F(QuarrinCommand, GermanUserGetsTheGermanModuleBesideTheLibrary)
     EXPECT_EQ(ParseOutput(early).keys(), QStringList{"language"}) << "without a scenario only the language";
 
     const QJsonObject language = LanguageOf(early);
-    EXPECT_EQ(language.keys(), (QStringList{"componentModule", "localeId", "operators", "refusal", "resourceDirectory",
-                                            "resourceLanguage", "resourceModule"}));
+    EXPECT_EQ(language.keys(),
+              (QStringList{"componentModule", "localeId", "missingBitmaps", "missingStrings", "operators", "refusal",
+                           "resourceDirectory", "resourceLanguage", "resourceModule"}));
+    EXPECT_EQ(language.value("missingStrings").toArray(), QJsonArray()) << "the shipped German is complete";
+    EXPECT_EQ(language.value("missingBitmaps").toArray(), QJsonArray());
     EXPECT_EQ(language.value("localeId").toInt(), 0x0407);
     EXPECT_EQ(language.value("resourceLanguage").toInt(), 0x0407);
     EXPECT_EQ(language.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_DEU.ocx"));
