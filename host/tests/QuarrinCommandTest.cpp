@@ -295,6 +295,9 @@ TEST_F(QuarrinCommand, HelpDescribesTheCommand)
     for (const char* option : {"--screenshot FILE", "--screenshot-fields FILE", "--screenshot-browse FILE"})
         EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(run.out.contains(QStringLiteral("3 no display for the dialog")));
+    for (const char* text : {"--register", "--unregister", "--version", "$MOVREL_REGISTRY when set (an absolute path)",
+                             "$XDG_DATA_HOME/movrel/registry.json", "~/.local/share/movrel/registry.json"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text;
 }
 
 TEST_F(QuarrinCommand, WithoutADisplayTheDialogIsRefusedWithStatusThree)
