@@ -85,7 +85,9 @@ private:
             const int quiet = ::open("/dev/null", O_WRONLY);
             ::dup2(quiet, 1);
             ::dup2(quiet, 2);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24",
+            // -noreset: the display check's first probe connects and leaves at
+            // once, and a server that reset then would refuse the handshake.
+            ::execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-noreset", "-screen", "0", "640x480x24",
                      static_cast<char*>(nullptr));
             ::_exit(127);
         }
