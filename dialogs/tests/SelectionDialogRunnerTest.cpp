@@ -52,6 +52,19 @@ private:
     std::map<std::string, std::optional<std::string>> m_saved;
 };
 
+// The description of the error information the last failed call left.
+std::u16string LastErrorDescription()
+{
+    IErrorInfo* info = nullptr;
+    EXPECT_EQ(GetErrorInfo(0, &info), S_OK);
+    if (!info)
+        return {};
+    BSTR description = nullptr;
+    info->GetDescription(&description);
+    info->Release();
+    return std::u16string(com::OwnedBstr::Adopt(description).View());
+}
+
 struct NoDisplayCase {
     const char* name;
     const char* platform;
@@ -74,13 +87,7 @@ TEST_P(NoDisplayTest, ShowFailsWithAClearErrorAndTheHostLivesOn)
     CVQuarrinCtrl* control = CVQuarrinCtrl::Create();
     LONG accepted = -1;
     EXPECT_EQ(control->Show(&accepted), kDisplayUnavailable);
-    IErrorInfo* info = nullptr;
-    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
-    ASSERT_NE(info, nullptr);
-    BSTR description = nullptr;
-    info->GetDescription(&description);
-    const std::u16string text(com::OwnedBstr::Adopt(description).View());
-    info->Release();
+    const std::u16string text = LastErrorDescription();
     EXPECT_NE(text.find(u"no display is available"), std::u16string::npos)
         << QString::fromStdU16String(text).toStdString();
     EXPECT_NE(text.find(QString::fromUtf8(c.problem).toStdU16String()), std::u16string::npos)
@@ -114,13 +121,7 @@ TEST(OwnApplication, AServerThatDropsQtsConnectionFailsShow)
     CVQuarrinCtrl* control = CVQuarrinCtrl::Create();
     LONG accepted = -1;
     EXPECT_EQ(control->Show(&accepted), kDisplayUnavailable);
-    IErrorInfo* info = nullptr;
-    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
-    ASSERT_NE(info, nullptr);
-    BSTR description = nullptr;
-    info->GetDescription(&description);
-    const QString text = QString::fromStdU16String(std::u16string(com::OwnedBstr::Adopt(description).View()));
-    info->Release();
+    const QString text = QString::fromStdU16String(LastErrorDescription());
     EXPECT_TRUE(text.contains(QStringLiteral("no display is available"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("DISPLAY=") + QString::fromStdString(server.Display()) +
                               QStringLiteral(": the X server did not take the connection")))
