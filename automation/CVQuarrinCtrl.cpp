@@ -4,6 +4,8 @@
 #include <new>
 #include <stdexcept>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "automation/CIDBFieldDef.h"
 #include "automation/CIDBFieldRange.h"
@@ -461,6 +463,40 @@ HRESULT CVQuarrinCtrl::GetResourceModule(LONG* language, BSTR* file, BSTR* refus
         *language = module.language;
         *file = fileText.Detach();
         *refusal = refusalText.Detach();
+        return S_OK;
+    } catch (...) {
+        return UnexpectedFailure();
+    }
+}
+
+namespace {
+
+std::u16string IdList(const std::vector<int32_t>& ids)
+{
+    std::u16string text;
+    for (int32_t id : ids) {
+        if (!text.empty())
+            text += u' ';
+        for (char digit : std::to_string(id))
+            text += static_cast<char16_t>(digit);
+    }
+    return text;
+}
+
+}  // namespace
+
+HRESULT CVQuarrinCtrl::GetMissingResources(BSTR* strings, BSTR* bitmaps)
+{
+    if (strings == nullptr || bitmaps == nullptr)
+        return E_POINTER;
+    *strings = nullptr;
+    *bitmaps = nullptr;
+    try {
+        const resources::MissingResources missing = locale::CurrentResourceModule().missing;
+        OwnedBstr stringIds = OwnedBstr::Copy(IdList(missing.strings));
+        OwnedBstr bitmapIds = OwnedBstr::Copy(IdList(missing.bitmaps));
+        *strings = stringIds.Detach();
+        *bitmaps = bitmapIds.Detach();
         return S_OK;
     } catch (...) {
         return UnexpectedFailure();

@@ -90,6 +90,7 @@ public:
     HRESULT GetResourceDirectory(BSTR* directory) override;
     HRESULT GetResourceModule(LONG* language, BSTR* file, BSTR* refusal) override;
     HRESULT GetResourceString(LONG id, BSTR* text) override;
+    HRESULT GetMissingResources(BSTR* strings, BSTR* bitmaps) override;
 
     // The operations behind both ways of calling, for the host. They raise
     // their failures as exceptions (see DualFailure.h). While Show runs, the

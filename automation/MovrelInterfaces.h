@@ -149,6 +149,10 @@ public:
     // The string with this id in the resources in use: S_OK, or S_FALSE with
     // a null string when they have none.
     virtual HRESULT GetResourceString(LONG id, BSTR* text) = 0;
+    // The strings and bitmaps added to the component after the module in use
+    // was made, which it lacks and which are shown from the built-in English:
+    // their ids in decimal, separated by spaces ("" for none).
+    virtual HRESULT GetMissingResources(BSTR* strings, BSTR* bitmaps) = 0;
 
 protected:
     ~IQuarrinLanguage() = default;

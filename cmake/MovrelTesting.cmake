@@ -14,7 +14,18 @@ if(MOVREL_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
 
+# Every test of a build keeps its temporary files, its registry and its
+# runtime directory inside that build's tree, so that two builds or clones on
+# one machine never read what the other wrote (a module registered by
+# another build, a resource module left in $TMPDIR). Tests that need their
+# own registry still make one below this directory.
+set(MOVREL_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
+file(MAKE_DIRECTORY ${MOVREL_TEST_TMPDIR})
 set(MOVREL_TEST_ENV
+  TMPDIR=${MOVREL_TEST_TMPDIR}
+  MOVREL_REGISTRY=${MOVREL_TEST_TMPDIR}/registry.json
+  XDG_DATA_HOME=${MOVREL_TEST_TMPDIR}/data
+  XDG_RUNTIME_DIR=
   QT_QPA_PLATFORM=offscreen
   "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
   UBSAN_OPTIONS=print_stacktrace=1)

@@ -5,6 +5,8 @@
 #include "automation/DualFailure.h"
 #include "dialogs/VSelectRangeDialog.h"
 #include "platform/com/AutomationError.h"
+#include "platform/ui/GuiApplicationStart.h"
+#include "platform/ui/PrivateRuntimeDirectory.h"
 #include "platform/ui/X11Handshake.h"
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace movrel {
@@ -105,16 +108,29 @@ std::u16string PlatformProblem(const std::string& entry)
     return {};
 }
 
-// Keeps the arguments a QApplication made here is given for as long as it lives.
+// Keeps the arguments a QApplication made here is given for as long as it
+// lives. A window system that drops the connection after the check is a
+// failure of Show, not the end of the host's process. Without a runtime
+// directory Qt would make one of its own in the temporary directory and
+// leave it there; ours goes with the application.
 class OwnApplication {
 public:
     explicit OwnApplication(const std::string& platform)
-        : m_arguments{"libmovrel", "-platform", platform}, m_argv{m_arguments[0].data(), m_arguments[1].data(),
-                                                                  m_arguments[2].data(), nullptr},
+        : m_start(platform), m_arguments{"libmovrel", "-platform", m_start.Request()}, m_argv{m_arguments[0].data(),
+                                                                                              m_arguments[1].data(),
+                                                                                              m_arguments[2].data(),
+                                                                                              nullptr},
           m_application(m_argc, m_argv.data())
-    {}
+    {
+        m_start.Started();
+    }
+
+    // Empty when the application runs on the platform asked for.
+    std::string Problem() const { return m_start.Problem(); }
 
 private:
+    ui::PrivateRuntimeDirectory m_runtime;
+    ui::GuiApplicationStart m_start;
     std::vector<std::string> m_arguments;
     std::vector<char*> m_argv;
     int m_argc = 3;
@@ -131,6 +147,28 @@ void SetTransientParentToFocusWindow(QWidget& dialog)
     dialog.winId();  // makes the dialog's window
     if (QWindow* window = dialog.windowHandle())
         window->setTransientParent(focusWindow);
+}
+
+// An X server resets when its last client leaves, the display check's
+// connection among them, and refuses clients while it does: Qt's connection
+// is tried again a moment later before Show gives up.
+std::unique_ptr<OwnApplication> OpenOwnApplication(const std::string& platform)
+{
+    constexpr int kAttempts = 3;
+    constexpr std::chrono::milliseconds kBetweenAttempts{300};
+    std::string problem;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(kBetweenAttempts);
+        auto application = std::make_unique<OwnApplication>(platform);
+        problem = application->Problem();
+        if (problem.empty())
+            return application;
+    }
+    throw com::AutomationError(kDisplayUnavailable,
+                               u"The selection dialog cannot open: no display is available (" +
+                                   QString::fromStdString(problem).toStdU16String() + u").",
+                               kModuleApplicationName);
 }
 
 }  // namespace
@@ -169,7 +207,7 @@ bool RunSelectionDialog(CVQuarrinCtrl& control, const std::optional<std::u16stri
         const PlatformChoice choice = ChooseGuiPlatform();
         if (!choice.platform)
             throw com::AutomationError(kDisplayUnavailable, choice.problem, kModuleApplicationName);
-        ownApplication = std::make_unique<OwnApplication>(*choice.platform);
+        ownApplication = OpenOwnApplication(*choice.platform);
     }
     // The parent is the host's window when the site names one of this
     // process, else the host's active window: window managers keep the dialog

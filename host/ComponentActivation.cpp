@@ -3,6 +3,7 @@
 #include "host/HResultText.h"
 #include "host/HostErrors.h"
 #include "platform/registry/Activation.h"
+#include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryPath.h"
 
 #include <dlfcn.h>
@@ -10,9 +11,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <memory>
+#include <optional>
 
 namespace movrel::host {
 namespace {
@@ -44,16 +47,9 @@ HRESULT TryCreate(const IID& iid, com::ComPtr<IUnknown>* control)
     return result;
 }
 
-std::string ActivationFailure(HRESULT result)
-{
-    std::string text = "creating VelquinReports12.Quarrin.1 failed: " + DescribeHResult(result);
-    const std::string& reason = movrel::platform::LastActivationFailure();
-    return reason.empty() ? text : text + ": " + reason;
-}
-
-}  // namespace
-
-HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
+// Loads the module file (a regular file nobody else may write, as activation
+// requires), calls its entry point and lets it go.
+HRESULT CallModuleEntry(const std::string& moduleFile, const char* entryName, std::string* reason)
 {
     // The same rule as activation's: code that anybody could have replaced is
     // not loaded.
@@ -77,12 +73,67 @@ HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
         return CO_E_DLLNOTFOUND;
     }
     using Entry = HRESULT (*)();
-    auto registerServer = reinterpret_cast<Entry>(::dlsym(module, "DllRegisterServer"));
-    const HRESULT result = registerServer ? registerServer() : CO_E_ERRORINDLL;
-    if (!registerServer)
-        *reason = "it has no DllRegisterServer";
+    auto entry = reinterpret_cast<Entry>(::dlsym(module, entryName));
+    const HRESULT result = entry ? entry() : CO_E_ERRORINDLL;
+    if (!entry)
+        *reason = std::string("it has no ") + entryName;
     ::dlclose(module);
     return result;
+}
+
+// Registers the module, or says why it could not.
+void Register(const std::string& module)
+{
+    std::string reason;
+    const HRESULT registered = RegisterModuleFile(module, &reason);
+    if (FAILED(registered))
+        throw ComponentError("registering " + module + " failed: " + DescribeHResult(registered) +
+                             (reason.empty() ? "" : ": " + reason));
+}
+
+std::string ActivationFailure(HRESULT result)
+{
+    std::string text = "creating VelquinReports12.Quarrin.1 failed: " + DescribeHResult(result);
+    const std::string& reason = movrel::platform::LastActivationFailure();
+    return reason.empty() ? text : text + ": " + reason;
+}
+
+}  // namespace
+
+HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
+{
+    return CallModuleEntry(moduleFile, "DllRegisterServer", reason);
+}
+
+HRESULT UnregisterModuleFile(const std::string& moduleFile, std::string* reason)
+{
+    return CallModuleEntry(moduleFile, "DllUnregisterServer", reason);
+}
+
+bool SameModuleFile(const std::string& one, const std::string& other)
+{
+    const std::string resolved = RealPath(one);
+    return !resolved.empty() && resolved == RealPath(other);
+}
+
+void CheckRegistryVariable()
+{
+    const char* path = std::getenv(platform::kRegistryPathVariable);
+    if (path && *path && *path != '/')
+        throw InputError(std::string(platform::kRegistryPathVariable) + " must be an absolute path (got " + path + ")");
+}
+
+std::optional<std::string> RegisteredModuleFile()
+{
+    std::string error;
+    const std::optional<platform::RegistryDocument> document =
+        platform::RegistryFile::ForCurrentUser().Read(&error, platform::RegistryFile::Trust::OwnedByUser);
+    if (!document)
+        return std::nullopt;
+    const std::optional<std::string> classId = document->ClassIdForProgId(kControlProgIdUtf8);
+    const std::optional<platform::ClassRegistration> entry =
+        classId ? document->FindClass(*classId) : std::optional<platform::ClassRegistration>();
+    return entry ? entry->modulePath : std::string();
 }
 
 std::string DefaultModuleFile()
@@ -95,27 +146,37 @@ std::string DefaultModuleFile()
 
 com::ComPtr<IUnknown> CreateControl(const IID& iid, const std::string& moduleFile, std::ostream& notes)
 {
+    // A program uses the module it was built or installed with: another
+    // build's (or a sanitized one, which cannot load here) registered last
+    // is replaced. A registry that cannot be read is left to activation,
+    // which says why; a module of ours that is missing leaves whatever is
+    // registered in use.
+    const std::string module = RealPath(moduleFile);
+    const std::optional<std::string> registered = RegisteredModuleFile();
+    if (!module.empty() && registered && !SameModuleFile(*registered, module)) {
+        Register(module);
+        notes << "quarrin: registered " << module << " in " << movrel::platform::RegistryFilePath()
+              << (registered->empty() ? std::string() : ", replacing " + *registered) << "\n";
+    }
+
     com::ComPtr<IUnknown> control;
-    HRESULT result = TryCreate(iid, &control);
+    const HRESULT result = TryCreate(iid, &control);
     if (SUCCEEDED(result))
         return control;
-    if (!NeedsRegistration(result))
-        throw ComponentError(ActivationFailure(result));
-
-    const std::string module = RealPath(moduleFile);
-    if (module.empty())
+    if (NeedsRegistration(result) && module.empty())
         throw ComponentError("the component is not registered, and its module " + moduleFile + " is missing");
-    std::string reason;
-    const HRESULT registered = RegisterModuleFile(module, &reason);
-    if (FAILED(registered))
-        throw ComponentError("registering " + module + " failed: " + DescribeHResult(registered) +
-                             (reason.empty() ? "" : ": " + reason));
-    notes << "quarrin: registered " << module << " in " << movrel::platform::RegistryFilePath() << "\n";
+    throw ComponentError(ActivationFailure(result));
+}
 
-    result = TryCreate(iid, &control);
-    if (FAILED(result))
-        throw ComponentError(ActivationFailure(result));
-    return control;
+std::string ModuleFileOf(IUnknown* object)
+{
+    // The object's first word is its vtable, which lies in the module's code.
+    Dl_info info{};
+    const void* vtable = *reinterpret_cast<void* const*>(object);
+    if (::dladdr(vtable, &info) == 0 || !info.dli_fname)
+        return {};
+    const std::string real = RealPath(info.dli_fname);
+    return real.empty() ? info.dli_fname : real;
 }
 
 }  // namespace movrel::host

@@ -201,6 +201,11 @@ std::string JsonStringOrNull(const std::u16string& text)
     return text.empty() ? "null" : JsonString(text);
 }
 
+std::string JsonInteger(LONG number)
+{
+    return std::to_string(number);
+}
+
 // The language object, its members indented one level below indent.
 std::string LanguageJson(const LanguageReport& language, const std::string& indent)
 {
@@ -210,7 +215,10 @@ std::string LanguageJson(const LanguageReport& language, const std::string& inde
            "\"resourceModule\": " + JsonStringOrNull(language.resourceModule) + ",\n" + inner +
            "\"resourceDirectory\": " + JsonStringOrNull(language.resourceDirectory) + ",\n" + inner +
            "\"refusal\": " + JsonStringOrNull(language.refusal) + ",\n" + inner +
-           "\"operators\": " + JsonInlineArray(language.operators, JsonString) + "\n" + indent + "}";
+           "\"operators\": " + JsonInlineArray(language.operators, JsonString) + ",\n" + inner +
+           "\"missingStrings\": " + JsonInlineArray(language.missingStrings, JsonInteger) + ",\n" + inner +
+           "\"missingBitmaps\": " + JsonInlineArray(language.missingBitmaps, JsonInteger) + ",\n" + inner +
+           "\"componentModule\": " + JsonStringOrNull(language.componentModule) + "\n" + indent + "}";
 }
 
 }  // namespace

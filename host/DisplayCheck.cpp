@@ -237,6 +237,13 @@ DisplayEnvironment DisplayEnvironment::OfThisProcess()
     return environment;
 }
 
+bool ShowsNoWindow(const std::string& platforms)
+{
+    // The first entry always works when it is one of these.
+    const std::vector<std::string> names = GivenPlatforms(platforms);
+    return !names.empty() && (names.front() == "offscreen" || names.front() == "minimal");
+}
+
 bool PlatformPluginInstalled(const DisplayEnvironment& environment, const std::string& platform)
 {
     // Wayland comes in several plugins (generic, EGL, ...), each libqwayland-*.

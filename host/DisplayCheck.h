@@ -49,6 +49,11 @@ struct DisplayChoice {
 // session, then X11) and picks the first that answers.
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment);
 
+// Whether Qt's platform list (QT_QPA_PLATFORM's value) starts with one that
+// shows windows to nobody (offscreen, minimal): a window or dialog opened
+// there could never be closed by anyone.
+bool ShowsNoWindow(const std::string& platforms);
+
 // Whether the plugin of platform is among the environment's plugins.
 bool PlatformPluginInstalled(const DisplayEnvironment& environment, const std::string& platform);
 

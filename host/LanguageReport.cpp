@@ -1,10 +1,14 @@
 #include "host/LanguageReport.h"
 
 #include "automation/MovrelInterfaces.h"
+#include "host/ComponentActivation.h"
 #include "host/HResultText.h"
 #include "host/HostErrors.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/OwnedBstr.h"
+
+#include <QString>
+#include <QStringList>
 
 namespace movrel::host {
 namespace {
@@ -34,6 +38,15 @@ std::vector<std::u16string> OperatorStrings(IQuarrinLanguage& language)
     return operators;
 }
 
+// "10326 10327" as numbers.
+std::vector<LONG> IdList(const OwnedBstr& text)
+{
+    std::vector<LONG> ids;
+    for (const QString& id : QString::fromStdU16String(text.ToU16String()).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        ids.push_back(id.toInt());
+    return ids;
+}
+
 }  // namespace
 
 LanguageReport ReadLanguage(IUnknown* control)
@@ -52,6 +65,13 @@ LanguageReport ReadLanguage(IUnknown* control)
     report.resourceModule = file.ToU16String();
     report.refusal = refusal.ToU16String();
     report.operators = OperatorStrings(*language.Get());
+    OwnedBstr missingStrings;
+    OwnedBstr missingBitmaps;
+    Check(language->GetMissingResources(missingStrings.Put(), missingBitmaps.Put()),
+          "IQuarrinLanguage::GetMissingResources");
+    report.missingStrings = IdList(missingStrings);
+    report.missingBitmaps = IdList(missingBitmaps);
+    report.componentModule = QString::fromStdString(ModuleFileOf(control)).toStdU16String();
     return report;
 }
 

@@ -21,6 +21,9 @@ struct LanguageReport {
     std::u16string resourceDirectory;       // the temporary-directory hint; empty for none
     std::u16string refusal;                 // why a module was refused; empty for none
     std::vector<std::u16string> operators;  // strings 10240... up to the first missing one
+    std::vector<LONG> missingStrings;       // later strings the module lacks (shown in English)
+    std::vector<LONG> missingBitmaps;       // later bitmaps the module lacks
+    std::u16string componentModule;         // the libmovrel whose code the control runs
 };
 
 // ComponentError when the control lacks the interface or a call fails.

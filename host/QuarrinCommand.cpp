@@ -6,9 +6,12 @@
 #include "host/ControlReport.h"
 #include "host/DialogScreenshots.h"
 #include "host/DisplayCheck.h"
+#include "host/HResultText.h"
+#include "host/HostApplication.h"
 #include "host/HostErrors.h"
 #include "host/LanguageReport.h"
 #include "host/Scenario.h"
+#include "platform/registry/RegistryPath.h"
 #include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
@@ -30,13 +33,13 @@ constexpr char kUsage[] =
     "               [--late-bound] [--locale-id N] [--show-language] SCENARIO.json\n"
     "       quarrin [--late-bound] [--locale-id N] --show-language\n"
     "       quarrin view [--help | OPTIONS] [DATABASE [TABLE]]   (the report viewer)\n"
-    "       quarrin --help\n"
+    "       quarrin --register | --unregister | --version | --help\n"
     "\n"
-    "Creates the VQuarrin control through activation by its ProgID (registering the\n"
-    "component first when it is not registered), describes the scenario's fields and\n"
-    "conditions to it, runs the selection dialog and, once it is closed with OK or\n"
-    "Cancel, prints the selection text with the conditions and fields read back, as\n"
-    "one JSON object:\n"
+    "Creates the VQuarrin control through activation by its ProgID (registering this\n"
+    "program's module first when the registry names none or another), describes the\n"
+    "scenario's fields and conditions to it, runs the selection dialog and, once it\n"
+    "is closed with OK or Cancel, prints the selection text with the conditions and\n"
+    "fields read back, as one JSON object:\n"
     "  {\"formula\": ..., \"sql\": ..., \"accepted\": true|false|null, \"ranges\": [...], \"fields\": [...]}\n"
     "\n"
     "  --no-dialog   do not show the dialog (\"accepted\" is null)\n"
@@ -59,6 +62,11 @@ constexpr char kUsage[] =
     "                the directory searched for it, why a module was refused, and\n"
     "                the operator strings 10240... it loads; without a scenario\n"
     "                only that\n"
+    "  --register    register this program's module (the libmovrel installed or built\n"
+    "                with it) in the registry, for hosts that find the component there\n"
+    "  --unregister  remove the component's registration from the registry\n"
+    "  --version     print the version, the module this program uses and what the\n"
+    "                registry names\n"
     "  --help        show this text\n"
     "\n"
     "SCENARIO is a file, or - for standard input:\n"
@@ -74,12 +82,19 @@ constexpr char kUsage[] =
     "\n"
     "The dialog opens on the display of DISPLAY (X11) or WAYLAND_DISPLAY, or on the\n"
     "platform QT_QPA_PLATFORM names.\n"
-    "The registry is $MOVREL_REGISTRY when set, else ~/.local/share/movrel/registry.json.\n"
+    "The registry is $MOVREL_REGISTRY when set (an absolute path), else\n"
+    "$XDG_DATA_HOME/movrel/registry.json when XDG_DATA_HOME is an absolute path, else\n"
+    "~/.local/share/movrel/registry.json. This program uses its own module: when the\n"
+    "registry names no module or another one for the control, it registers its own\n"
+    "first and says so on standard error in one line.\n"
     "Exit status: 0 done, 1 the component failed, 2 bad usage or a bad scenario,\n"
     "3 no display for the dialog.\n";
 
+// What a command line asks for besides running a scenario.
+enum class Action { Run, Help, Version, Register, Unregister };
+
 struct Options {
-    bool help = false;
+    Action action = Action::Run;
     bool showDialog = true;
     bool lateBound = false;
     bool showLanguage = false;
@@ -131,7 +146,13 @@ Options ParseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
-            options.help = true;
+            options.action = Action::Help;
+        } else if (argument == "--version") {
+            options.action = Action::Version;
+        } else if (argument == "--register") {
+            options.action = Action::Register;
+        } else if (argument == "--unregister") {
+            options.action = Action::Unregister;
         } else if (argument == "--no-dialog") {
             options.showDialog = false;
         } else if (argument == "--late-bound") {
@@ -154,7 +175,12 @@ Options ParseOptions(int argc, char** argv)
             options.scenarioFile = argument;
         }
     }
-    if (!options.help && !options.scenarioFile && !options.showLanguage)
+    if (options.action != Action::Run) {
+        if (options.action != Action::Help && argc != 2)
+            throw InputError("--register, --unregister and --version go alone (see quarrin --help)");
+        return options;
+    }
+    if (!options.scenarioFile && !options.showLanguage)
         throw InputError("no scenario given (see quarrin --help)");
     if (options.screenshots.Any() && !options.scenarioFile)
         throw InputError("a screenshot needs a scenario whose dialog it shows (see quarrin --help)");
@@ -164,18 +190,6 @@ Options ParseOptions(int argc, char** argv)
     if (!options.scenarioFile)
         options.showDialog = false;
     return options;
-}
-
-// Whether Qt's platform (the first of the list, which always works when it
-// is one of these) shows windows to nobody.
-bool ShowsNoWindow(const std::string& platforms)
-{
-    const QString name = QString::fromStdString(platforms)
-                             .section(QLatin1Char(';'), 0, 0)
-                             .section(QLatin1Char(':'), 0, 0)
-                             .trimmed()
-                             .toLower();
-    return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
 // Chooses the Qt platform before the QApplication is made, since Qt ends the
@@ -235,14 +249,14 @@ bool ShowDialog(ControlAccess& control, const ScreenshotFiles& files)
     return accepted;
 }
 
-int Run(const Options& options, int argc, char** argv)
+int Run(const Options& options, int& argc, char** argv)
 {
     const std::optional<Scenario> scenario = ReadScenario(options.scenarioFile);
 
     ChoosePlatform(options);
     const ui::PrivateRuntimeDirectory runtime;
     // Made before Show, so that the component's dialog runs in it.
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = OpenHostApplication(argc, argv, "dialog");
 
     const IID& iid = options.lateBound ? LateBoundInterface() : EarlyBoundInterface();
     com::ComPtr<IUnknown> created = CreateControl(iid, DefaultModuleFile(), std::cerr);
@@ -273,16 +287,52 @@ int Run(const Options& options, int argc, char** argv)
     return kExitSuccess;
 }
 
+std::string ModuleStatus(const std::string& module)
+{
+    const std::string registry = platform::RegistryFilePath();
+    const std::optional<std::string> registered = RegisteredModuleFile();
+    if (!registered)
+        return registry + " cannot be read or is not trusted (see the message of a run)";
+    if (registered->empty())
+        return registry + " names no module yet: this program registers its own on its first run";
+    if (SameModuleFile(*registered, module))
+        return registry + " names this module";
+    return registry + " names " + *registered + ": this program registers its own on its next run";
+}
+
+int RunAction(Action action)
+{
+    const std::string module = DefaultModuleFile();
+    if (action == Action::Version) {
+        std::cout << "quarrin " MOVREL_VERSION "\n"
+                  << "module: " << module << "\n"
+                  << "registry: " << ModuleStatus(module) << "\n";
+        return kExitSuccess;
+    }
+    std::string reason;
+    const bool registering = action == Action::Register;
+    const HRESULT result = registering ? RegisterModuleFile(module, &reason) : UnregisterModuleFile(module, &reason);
+    if (FAILED(result))
+        throw ComponentError((registering ? "registering " : "unregistering ") + module +
+                             " failed: " + DescribeHResult(result) + (reason.empty() ? "" : ": " + reason));
+    std::cout << "quarrin: " << (registering ? "registered " + module + " in " : "removed the component from ")
+              << platform::RegistryFilePath() << "\n";
+    return kExitSuccess;
+}
+
 }  // namespace
 
 int RunQuarrin(int argc, char** argv)
 {
     try {
         const Options options = ParseOptions(argc, argv);
-        if (options.help) {
+        if (options.action == Action::Help) {
             std::cout << kUsage;
             return kExitSuccess;
         }
+        CheckRegistryVariable();
+        if (options.action != Action::Run)
+            return RunAction(options.action);
         return Run(options, argc, argv);
     } catch (const InputError& error) {
         std::cerr << "quarrin: " << error.what() << "\n";

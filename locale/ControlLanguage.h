@@ -18,6 +18,7 @@
 #pragma once
 
 #include "locale/tqlocale/tqlocale.h"
+#include "resources/format/ResourceCompatibility.h"
 
 #include <sys/types.h>
 
@@ -118,6 +119,8 @@ struct CurrentModuleInfo {
     uint16_t language = 0;  // of the resources in use
     std::string path;       // the module file; empty for the built-in resources
     std::string refusal;    // why the library's module was refused, if it was
+    // The later strings and bitmaps the module lacks (shown in English).
+    resources::MissingResources missing;
 };
 CurrentModuleInfo CurrentResourceModule();
 

@@ -37,7 +37,7 @@ ModuleSetState& State()
 
 CurrentModuleInfo BuiltinInfo(std::string refusal = {})
 {
-    return CurrentModuleInfo{resources::BuiltinResources()->language, {}, std::move(refusal)};
+    return CurrentModuleInfo{resources::BuiltinResources()->language, {}, std::move(refusal), {}};
 }
 
 // Under the set lock.
@@ -113,7 +113,8 @@ void SelectResourceModule(uint16_t language)
     const resources::ModuleLoadResult& result = known->second;
     resources::SetCurrentResources(result.module);
     if (result.module)
-        state.current = CurrentModuleInfo{result.module->language, module->path ? module->path : "", {}};
+        state.current =
+            CurrentModuleInfo{result.module->language, module->path ? module->path : "", {}, result.missing};
     else
         state.current = BuiltinInfo((module->path ? std::string(module->path) + ": " : std::string()) + result.error);
 }

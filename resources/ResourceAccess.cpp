@@ -108,10 +108,13 @@ ModuleLoadResult LoadResourceModule(const uint8_t* data, std::size_t size)
 {
     ModuleReadResult read = ReadResourceModule(data, size);
     if (!read.table)
-        return {nullptr, std::string(ModuleErrorText(read.error)) + " (" + read.detail + ")"};
-    if (auto problem = FindIncompatibility(*read.table, *BuiltinResources()))
-        return {nullptr, *problem};
-    return {std::make_shared<const ResourceTable>(std::move(*read.table)), {}};
+        return {nullptr, std::string(ModuleErrorText(read.error)) + " (" + read.detail + ")", {}};
+    const ResourceTable& builtin = *BuiltinResources();
+    const MissingResources missing = FindMissingLaterResources(*read.table, builtin);
+    AddMissingResources(*read.table, builtin, missing);
+    if (auto problem = FindIncompatibility(*read.table, builtin))
+        return {nullptr, *problem, {}};
+    return {std::make_shared<const ResourceTable>(std::move(*read.table)), {}, missing};
 }
 
 }  // namespace movrel::resources

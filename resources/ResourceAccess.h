@@ -5,6 +5,7 @@
 #pragma once
 
 #include "resources/ResourceIds.h"
+#include "resources/format/ResourceCompatibility.h"
 #include "resources/format/ResourceTable.h"
 
 #include <QImage>
@@ -58,10 +59,14 @@ QImage RecolourBitmap(const IndexedBitmap& bitmap, const QPalette& palette);
 struct ModuleLoadResult {
     ResourceModulePtr module;  // null when refused
     std::string error;         // why it was refused
+    // The later strings and bitmaps the module lacked; the module holds the
+    // built-in English ones in their place.
+    MissingResources missing;
 };
 
 // Reads the bytes of a resource module file and accepts it only when it can
-// stand in for the built-in resources as a whole.
+// stand in for the built-in resources as a whole, once the strings and
+// bitmaps added after the first set that it lacks are taken from them.
 ModuleLoadResult LoadResourceModule(const uint8_t* data, std::size_t size);
 
 }  // namespace movrel::resources

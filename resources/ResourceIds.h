@@ -1,6 +1,9 @@
 // Identifiers of the component's resources: strings, dialog templates,
 // bitmaps and the controls of the templates. Every resource module carries
-// exactly the resources listed here.
+// the first set of them (strings up to kLastOriginalString, every dialog,
+// the bitmaps kToolbox and kScrollButtons) and nothing that is not listed
+// here; a string or bitmap added later may be missing from a translation
+// made before it, and the built-in English one is shown instead.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,9 @@ constexpr int32_t kStringOperatorListFirst = 10288;  // string fields
 constexpr int32_t kStringOperatorListMarker = 10303;
 constexpr int32_t kNewTab = 10324;         // "<New>"
 constexpr int32_t kFormulaMarker = 10325;  // "formula:"
+// The last string of the first resource set: every module must carry the
+// strings up to it.
+constexpr int32_t kLastOriginalString = 10325;
 // The selection dialog's tab for a range without a field, and the
 // accessible names of its controls that show no text of their own.
 constexpr int32_t kNoFieldTab = 10326;  // "(no field)"

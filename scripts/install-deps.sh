@@ -14,6 +14,7 @@ packages=(
   adwaita-qt6
   locales
   python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6
+  xvfb xauth
 )
 
 missing=()

@@ -14,6 +14,33 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
+  cat <<'USAGE'
+Usage: scripts/run.sh [ARGUMENTS...]
+       scripts/run.sh --help
+
+Installs the Debian packages that are missing, builds what the report viewer
+needs in build/release (quarrin, libmovrel and its language modules, the
+sample database; no tests), then:
+
+  scripts/run.sh                    opens the report viewer (quarrin view) over
+                                    the sample database of orders; without a
+                                    display prints the viewer's answer for
+                                    examples/orders-view.json instead
+  scripts/run.sh view DB [TABLE]    the viewer over a SQLite file or a
+                                    postgresql:// URL
+  scripts/run.sh ARGUMENTS...       build/release/host/quarrin ARGUMENTS...
+
+The component is registered in build/release/registry.json, not in your
+home, unless MOVREL_REGISTRY is set (set it empty for your own registry).
+The options of quarrin and of its viewer: build/release/host/quarrin --help
+and build/release/host/quarrin view --help.
+Exit status: that of quarrin (0 done, 1 the component failed, 2 bad usage,
+3 no display).
+USAGE
+  exit 0
+fi
+
 # Only the result goes to standard output.
 scripts/install-deps.sh >&2
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

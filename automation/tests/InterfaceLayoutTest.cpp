@@ -62,6 +62,7 @@ TEST(AutomationInterfaceLayout, EmbeddingAndLanguageSlotsFollowIUnknown)
     EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetResourceDirectory), 4);
     EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetResourceModule), 5);
     EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetResourceString), 6);
+    EXPECT_EQ(SlotOf(&IQuarrinLanguage::GetMissingResources), 7);
 }
 
 TEST(AutomationInterfaceLayout, FieldDefinitionSlotsPutBeforeGet)

@@ -8,6 +8,7 @@
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OwnedBstr.h"
 #include "platform/ui/X11Handshake.h"
+#include "testing/DroppingXServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -51,6 +52,19 @@ private:
     std::map<std::string, std::optional<std::string>> m_saved;
 };
 
+// The description of the error information the last failed call left.
+std::u16string LastErrorDescription()
+{
+    IErrorInfo* info = nullptr;
+    EXPECT_EQ(GetErrorInfo(0, &info), S_OK);
+    if (!info)
+        return {};
+    BSTR description = nullptr;
+    info->GetDescription(&description);
+    info->Release();
+    return std::u16string(com::OwnedBstr::Adopt(description).View());
+}
+
 struct NoDisplayCase {
     const char* name;
     const char* platform;
@@ -73,13 +87,7 @@ TEST_P(NoDisplayTest, ShowFailsWithAClearErrorAndTheHostLivesOn)
     CVQuarrinCtrl* control = CVQuarrinCtrl::Create();
     LONG accepted = -1;
     EXPECT_EQ(control->Show(&accepted), kDisplayUnavailable);
-    IErrorInfo* info = nullptr;
-    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
-    ASSERT_NE(info, nullptr);
-    BSTR description = nullptr;
-    info->GetDescription(&description);
-    const std::u16string text(com::OwnedBstr::Adopt(description).View());
-    info->Release();
+    const std::u16string text = LastErrorDescription();
     EXPECT_NE(text.find(u"no display is available"), std::u16string::npos)
         << QString::fromStdU16String(text).toStdString();
     EXPECT_NE(text.find(QString::fromUtf8(c.problem).toStdU16String()), std::u16string::npos)
@@ -96,6 +104,31 @@ INSTANTIATE_TEST_SUITE_P(
                       NoDisplayCase{"UnknownPlatform", "nosuchplatform", ":0", nullptr,
                                     "plugin \"nosuchplatform\" is not installed"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The display check passes, then the server drops the connection Qt opens:
+// Show fails as without a display, and the host lives on.
+TEST(OwnApplication, AServerThatDropsQtsConnectionFailsShow)
+{
+    const testing::DroppingXServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << server.Problem();
+    ScopedEnvironment environment({{"QT_QPA_PLATFORM", nullptr},
+                                   {"DISPLAY", server.Display().c_str()},
+                                   {"WAYLAND_DISPLAY", nullptr},
+                                   {"XDG_SESSION_TYPE", nullptr}});
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    ScopedDialogRunner runner(&RunSelectionDialog);
+    CVQuarrinCtrl* control = CVQuarrinCtrl::Create();
+    LONG accepted = -1;
+    EXPECT_EQ(control->Show(&accepted), kDisplayUnavailable);
+    const QString text = QString::fromStdU16String(LastErrorDescription());
+    EXPECT_TRUE(text.contains(QStringLiteral("no display is available"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("DISPLAY=") + QString::fromStdString(server.Display()) +
+                              QStringLiteral(": the X server did not take the connection")))
+        << text.toStdString();
+    EXPECT_EQ(QCoreApplication::instance(), nullptr);
+    control->Release();
+}
 
 // When the host runs no QApplication, one is made for the call (here on the
 // offscreen platform) and gone afterwards.

@@ -1,6 +1,7 @@
 // The quarrin command as users run it: the built program, in a registry of
 // the test's own.
 #include "platform/registry/tests/TemporaryRegistry.h"
+#include "testing/DroppingXServer.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,11 @@ QJsonObject ParseOutput(const Outcome& run)
     const QJsonDocument document = QJsonDocument::fromJson(run.out.toUtf8(), &error);
     EXPECT_EQ(error.error, QJsonParseError::NoError) << run.out.toStdString();
     return document.object();
+}
+
+QJsonObject LanguageOfRun(const Outcome& run)
+{
+    return ParseOutput(run).value("language").toObject();
 }
 
 TEST_F(QuarrinCommand, TheExamplePrintsItsSelectionTextTheSameOnBothPaths)
@@ -289,6 +295,9 @@ TEST_F(QuarrinCommand, HelpDescribesTheCommand)
     for (const char* option : {"--screenshot FILE", "--screenshot-fields FILE", "--screenshot-browse FILE"})
         EXPECT_TRUE(run.out.contains(QLatin1String(option))) << option;
     EXPECT_TRUE(run.out.contains(QStringLiteral("3 no display for the dialog")));
+    for (const char* text : {"--register", "--unregister", "--version", "$MOVREL_REGISTRY when set (an absolute path)",
+                             "$XDG_DATA_HOME/movrel/registry.json", "~/.local/share/movrel/registry.json"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text;
 }
 
 TEST_F(QuarrinCommand, WithoutADisplayTheDialogIsRefusedWithStatusThree)
@@ -406,6 +415,109 @@ TEST_F(QuarrinCommand, AScreenshotOnARealXServer)
     ExpectPicture(picture, "X11");
 }
 
+const QString kOwnModule = QFileInfo(QStringLiteral(MOVREL_MODULE_FILE)).canonicalFilePath();
+
+// What another build registered last: a copy of the module elsewhere.
+TEST_F(QuarrinCommand, ReplacesAnotherModuleRegisteredForTheControl)
+{
+    ASSERT_EQ(Quarrin({QStringLiteral("--register")}).exitCode, 0);
+    const QString other = QString::fromStdString(registry.Directory()) + QStringLiteral("/other-libmovrel.so");
+    ASSERT_TRUE(QFile::copy(kOwnModule, other));
+    const QString gone = QString::fromStdString(registry.Directory()) + QStringLiteral("/gone/libmovrel.so");
+    const std::string original = registry.Contents();
+    for (const QString& registered : {other, gone}) {
+        SCOPED_TRACE(registered.toStdString());
+        QString contents = QString::fromStdString(original);
+        contents.replace(kOwnModule, registered);
+        ASSERT_TRUE(contents.contains(registered));
+        registry.Write(contents.toStdString());
+
+        const Outcome first = Quarrin({QStringLiteral("--show-language")});
+        ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+        EXPECT_EQ(first.err, QStringLiteral("quarrin: registered ") + kOwnModule + QStringLiteral(" in ") +
+                                 QString::fromStdString(registry.Path()) + QStringLiteral(", replacing ") + registered +
+                                 QStringLiteral("\n"));
+        EXPECT_EQ(LanguageOfRun(first).value("componentModule").toString(), kOwnModule);
+        const Outcome second = Quarrin({QStringLiteral("--show-language")});
+        EXPECT_TRUE(second.err.isEmpty()) << second.err.toStdString();
+    }
+}
+
+TEST_F(QuarrinCommand, RegistersUnregistersAndTellsTheModuleInUse)
+{
+    const QString registryPath = QString::fromStdString(registry.Path());
+    const Outcome before = Quarrin({QStringLiteral("--version")});
+    EXPECT_EQ(before.exitCode, 0);
+    EXPECT_EQ(before.out,
+              QStringLiteral("quarrin " MOVREL_VERSION "\nmodule: ") + kOwnModule + QStringLiteral("\nregistry: ") +
+                  registryPath +
+                  QStringLiteral(" names no module yet: this program registers its own on its first run\n"));
+
+    const Outcome registered = Quarrin({QStringLiteral("--register")});
+    EXPECT_EQ(registered.exitCode, 0) << registered.err.toStdString();
+    EXPECT_EQ(registered.out, QStringLiteral("quarrin: registered ") + kOwnModule + QStringLiteral(" in ") +
+                                  registryPath + QStringLiteral("\n"));
+    EXPECT_TRUE(QString::fromStdString(registry.Contents()).contains(kOwnModule));
+    EXPECT_TRUE(Quarrin({QStringLiteral("--version")}).out.endsWith(QStringLiteral(" names this module\n")));
+
+    const Outcome removed = Quarrin({QStringLiteral("--unregister")});
+    EXPECT_EQ(removed.exitCode, 0) << removed.err.toStdString();
+    EXPECT_EQ(removed.out,
+              QStringLiteral("quarrin: removed the component from ") + registryPath + QStringLiteral("\n"));
+    EXPECT_FALSE(QString::fromStdString(registry.Contents()).contains(QStringLiteral("VelquinReports12.Quarrin.1")));
+
+    const Outcome extra = Quarrin({QStringLiteral("--register"), kExample});
+    EXPECT_EQ(extra.exitCode, 2);
+    EXPECT_TRUE(extra.err.contains(QStringLiteral("go alone"))) << extra.err.toStdString();
+}
+
+TEST_F(QuarrinCommand, ARelativeRegistryPathIsRefused)
+{
+    variables.insert(QStringLiteral("MOVREL_REGISTRY"), QStringLiteral("here/registry.json"));
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--no-dialog"), kExample}, QStringList{QStringLiteral("--register")}}) {
+        const Outcome run = Quarrin(arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err,
+                  QStringLiteral("quarrin: MOVREL_REGISTRY must be an absolute path (got here/registry.json)\n"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("here")));
+}
+
+// The display check passes, then the server drops the connection Qt opens.
+TEST_F(QuarrinCommand, AServerThatDropsQtsConnectionIsNoDisplay)
+{
+    removedVariables = {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("WAYLAND_DISPLAY"),
+                        QStringLiteral("XDG_SESSION_TYPE")};
+    const struct {
+        const char* label;
+        QStringList arguments;
+        const char* start;
+    } cases[] = {
+        {"dialog", {kExample}, "quarrin: no display for the dialog: "},
+        {"viewer window", {QStringLiteral("view")}, "quarrin view: no display for the window: "},
+        {"viewer dialog",
+         {QStringLiteral("view"), QStringLiteral("--json")},
+         "quarrin view: no display for the dialog: "},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        // One client gets through: the check's.
+        const testing::DroppingXServer server;
+        if (server.Display().empty())
+            GTEST_SKIP() << server.Problem();
+        variables.insert(QStringLiteral("DISPLAY"), QString::fromStdString(server.Display()));
+        const Outcome run = Quarrin(test.arguments);
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+        EXPECT_TRUE(run.err.startsWith(QString::fromUtf8(test.start) + QStringLiteral("DISPLAY=") +
+                                       QString::fromStdString(server.Display())))
+            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("did not take the connection"))) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    }
+}
+
 TEST_F(QuarrinCommand, AnUnusableRegistryIsAComponentFailure)
 {
     registry.Write("not a registry");
@@ -438,8 +550,11 @@ TEST_F(QuarrinCommand, GermanUserGetsTheGermanModuleBesideTheLibrary)
     EXPECT_EQ(ParseOutput(early).keys(), QStringList{"language"}) << "without a scenario only the language";
 
     const QJsonObject language = LanguageOf(early);
-    EXPECT_EQ(language.keys(), (QStringList{"localeId", "operators", "refusal", "resourceDirectory", "resourceLanguage",
-                                            "resourceModule"}));
+    EXPECT_EQ(language.keys(),
+              (QStringList{"componentModule", "localeId", "missingBitmaps", "missingStrings", "operators", "refusal",
+                           "resourceDirectory", "resourceLanguage", "resourceModule"}));
+    EXPECT_EQ(language.value("missingStrings").toArray(), QJsonArray()) << "the shipped German is complete";
+    EXPECT_EQ(language.value("missingBitmaps").toArray(), QJsonArray());
     EXPECT_EQ(language.value("localeId").toInt(), 0x0407);
     EXPECT_EQ(language.value("resourceLanguage").toInt(), 0x0407);
     EXPECT_EQ(language.value("resourceModule").toString(), kModuleDirectory + QStringLiteral("/Movrel_res_DEU.ocx"));

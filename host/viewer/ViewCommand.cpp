@@ -1,7 +1,9 @@
 #include "host/viewer/ViewCommand.h"
 
+#include "host/ComponentActivation.h"
 #include "host/DialogScreenshots.h"
 #include "host/DisplayCheck.h"
+#include "host/HostApplication.h"
 #include "host/HostErrors.h"
 #include "host/viewer/QueryInterruption.h"
 #include "host/viewer/ViewReport.h"
@@ -16,6 +18,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 namespace movrel::viewer {
@@ -48,9 +51,11 @@ constexpr char kUsage[] =
     "  --help           show this text\n"
     "\n"
     "Exit status: 0 done, 1 the component failed, 2 bad usage, a database or table\n"
-    "that cannot be read, or a condition that cannot filter the table, 3 no display,\n"
-    "4 the database is locked by another program, 5 the database has a hot journal\n"
-    "that only a writer can roll back, 130 or 143 stopped by SIGINT or SIGTERM.\n";
+    "that cannot be read, or a condition that cannot filter the table, 3 no display\n"
+    "for the window or the dialog (none answers, or QT_QPA_PLATFORM is offscreen or\n"
+    "minimal, where nobody could close them), 4 the database is locked by another\n"
+    "program, 5 the database has a hot journal that only a writer can roll back,\n"
+    "130 or 143 stopped by SIGINT or SIGTERM.\n";
 
 struct Options {
     bool help = false;
@@ -122,13 +127,26 @@ Options ParseOptions(int argc, char** argv)
 // does: Qt would abort the program when its platform cannot connect.
 void ChooseDisplayOrThrow(bool json)
 {
-    const host::DisplayChoice choice = host::ChooseDisplay(host::DisplayEnvironment::OfThisProcess());
+    const host::DisplayEnvironment environment = host::DisplayEnvironment::OfThisProcess();
+    const std::string what = json ? "dialog" : "window";
+    const std::string remedy =
+        json ? "; run with --no-dialog or --screenshot FILE" : "; run with --json --no-dialog or --screenshot FILE";
+    const host::DisplayChoice choice = host::ChooseDisplay(environment);
     if (!choice.usable)
-        throw host::NoDisplayError(json ? "no display for the dialog: " + choice.problem + "; run with --no-dialog"
-                                        : "no display for the window: " + choice.problem +
-                                              "; run with --json --no-dialog");
+        throw host::NoDisplayError("no display for the " + what + ": " + choice.problem + remedy);
+    // Nobody could close what opens there, so the program would never end.
+    if (host::ShowsNoWindow(environment.platform))
+        throw host::NoDisplayError("QT_QPA_PLATFORM=" + environment.platform + " shows the " + what +
+                                   " to nobody, so nobody could close it" + remedy);
     if (!choice.platform.empty())
         ::setenv("QT_QPA_PLATFORM", choice.platform.c_str(), 1);
+}
+
+// A file that is not there is said before anything else is looked at.
+void RequireDatabaseFile(const QString& database)
+{
+    if (!database.contains(QLatin1String("://")) && !QFileInfo::exists(database))
+        throw InputError((database + QStringLiteral(": no such file")).toStdString());
 }
 
 QByteArray ReadFile(const QString& name)
@@ -226,15 +244,17 @@ int RunWindow(const Options& options)
     return QApplication::exec();
 }
 
-int Run(const Options& options, int argc, char** argv)
+int Run(const Options& options, int& argc, char** argv)
 {
+    RequireDatabaseFile(options.database);
     const bool needsDisplay = options.json ? options.showDialog && !options.screenshot : !options.screenshot;
     if (!needsDisplay && !std::getenv("QT_QPA_PLATFORM"))
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     if (needsDisplay)
         ChooseDisplayOrThrow(options.json);
     const ui::PrivateRuntimeDirectory runtime;
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application =
+        host::OpenHostApplication(argc, argv, options.json ? "dialog" : "window");
     return options.json ? RunJson(options) : RunWindow(options);
 }
 
@@ -255,6 +275,7 @@ int RunView(int argc, char** argv)
             std::cout << kUsage;
             return host::kExitSuccess;
         }
+        host::CheckRegistryVariable();
         return Run(options, argc, argv);
     } catch (const DatabaseStateError& error) {
         std::cerr << "quarrin view: " << error.what() << "\n";

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, builds a tiny host against the
 # installed package twice (CMake package, pkg-config file) and runs both.
-# Then runs the installed quarrin, which must register the installed module.
+# Then runs the installed quarrin, which must register the installed module,
+# and the build's, which must register its own in its place.
 #   PackageTest.sh <build-dir> <host-source-dir> <work-dir> <compiler> <flags> <scenario> <docs>
 set -euo pipefail
 build=$1 host_source=$2 work=$3 compiler=$4 flags=$5 scenario=$6 docs=$7
@@ -106,3 +107,26 @@ print(s.formula())')
   }
   echo "the installed Python module prints: $expected"
 fi
+
+# The build's quarrin and the installed one share a registry: each runs the
+# module beside it, replacing the other's registration and saying so.
+built_module=$(realpath "$build/lib/libmovrel.so")
+installed_module=$(realpath "$module")
+for step in "$build/host/quarrin $built_module $installed_module" \
+            "$prefix/bin/quarrin $installed_module $built_module"; do
+  read -r program own other <<<"$step"
+  "$program" --show-language >"$work/switch.json" 2>"$work/switch.err"
+  grep -q "registered $own in .*, replacing $other\$" "$work/switch.err" &&
+    grep -q "\"componentModule\": \"$own\"" "$work/switch.json" || {
+    echo "$program did not switch to its own module $own; it printed:" >&2
+    cat "$work/switch.json" "$work/switch.err" >&2
+    exit 1
+  }
+done
+# A host that is not ours runs what was registered last.
+"$prefix/bin/quarrin" --register >/dev/null
+[ "$("$work/cmake-host/package_host")" = "$expected" ] || {
+  echo "the package host fails after quarrin --register" >&2
+  exit 1
+}
+echo "each quarrin runs the module beside it; other hosts the one registered last"

@@ -62,7 +62,54 @@ std::optional<std::string> CompareDialog(int32_t id, const DialogTemplate& modul
     return std::nullopt;
 }
 
+bool IsLaterString(int32_t id)
+{
+    return id > StringId::kLastOriginalString;
+}
+
+bool IsLaterBitmap(int32_t id)
+{
+    return id != BitmapId::kToolbox && id != BitmapId::kScrollButtons;
+}
+
+template <typename Map, typename IsLater>
+std::vector<int32_t> MissingLater(const Map& module, const Map& reference, IsLater isLater)
+{
+    std::vector<int32_t> missing;
+    for (const auto& entry : reference)
+        if (isLater(entry.first) && !module.count(entry.first))
+            missing.push_back(entry.first);
+    return missing;
+}
+
 }  // namespace
+
+MissingResources FindMissingLaterResources(const ResourceTable& module, const ResourceTable& reference)
+{
+    return {MissingLater(module.strings, reference.strings, IsLaterString),
+            MissingLater(module.bitmaps, reference.bitmaps, IsLaterBitmap)};
+}
+
+void AddMissingResources(ResourceTable& module, const ResourceTable& reference, const MissingResources& missing)
+{
+    for (int32_t id : missing.strings)
+        module.strings[id] = reference.strings.at(id);
+    for (int32_t id : missing.bitmaps)
+        module.bitmaps[id] = reference.bitmaps.at(id);
+}
+
+std::string DescribeMissingResources(const MissingResources& missing)
+{
+    std::string text;
+    const auto add = [&text](const char* what, int32_t id) {
+        text += (text.empty() ? "" : ", ") + std::string(what) + " " + Id(id);
+    };
+    for (int32_t id : missing.strings)
+        add("string", id);
+    for (int32_t id : missing.bitmaps)
+        add("bitmap", id);
+    return text;
+}
 
 std::optional<std::string> FindIncompatibility(const ResourceTable& module, const ResourceTable& reference)
 {

@@ -238,11 +238,10 @@ TEST(BuiltinResources, ToolboxBitmapIsSixteenByFifteenInTheFourColours)
         EXPECT_TRUE(colour) << "the funnel uses all four colours";
 }
 
-TEST(BuiltinResources, ScrollButtonBitmapHasFiveCellsWhenPresent)
+TEST(BuiltinResources, ScrollButtonBitmapHasFiveCells)
 {
     auto found = BuiltinResources()->bitmaps.find(BitmapId::kScrollButtons);
-    if (found == BuiltinResources()->bitmaps.end())
-        GTEST_SKIP() << "resources/bitmaps/4101.xpm is not in the tree yet";
+    ASSERT_NE(found, BuiltinResources()->bitmaps.end()) << "bitmap 4101 is one of the built-in resources";
     EXPECT_EQ(found->second.width, 155);
     EXPECT_EQ(found->second.height, 17);
 }

@@ -153,6 +153,16 @@ const Change kChanges[] = {
      },
      false},
     {"bitmap missing", [](ResourceTable& t) { t.bitmaps.erase(1024); }, false},
+    {"scroll buttons missing", [](ResourceTable& t) { t.bitmaps.erase(4101); }, false},
+    {"last string of the first set missing", [](ResourceTable& t) { t.strings.erase(10325); }, false},
+    {"tab text of the first set missing", [](ResourceTable& t) { t.strings.erase(10324); }, false},
+    {"strings added later missing",
+     [](ResourceTable& t) {
+         t.strings.erase(10326);
+         t.strings.erase(10333);
+     },
+     true},
+    {"string added later of its own", [](ResourceTable& t) { t.strings[19999] = u"mine"; }, false},
 };
 
 void PrintTo(const Change& value, std::ostream* out)
@@ -180,6 +190,58 @@ INSTANTIATE_TEST_SUITE_P(Table, ModuleCompatibility, ::testing::ValuesIn(kChange
                                  name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
                              return name;
                          });
+
+// A translation made before strings were added: only those show in English.
+TEST(ModuleCompatibility, StringsAddedLaterComeFromTheBuiltInResources)
+{
+    const ResourceTable& builtin = *BuiltinResources();
+    ResourceTable table = builtin;
+    table.language = 0x0410;
+    table.strings[10241] = u"è uguale a";
+    std::vector<int32_t> later;
+    for (const auto& [id, text] : builtin.strings)
+        if (id > StringId::kLastOriginalString)
+            later.push_back(id);
+    ASSERT_FALSE(later.empty());
+    for (int32_t id : later)
+        table.strings.erase(id);
+    const std::vector<uint8_t> bytes = WriteResourceModule(table);
+    const ModuleLoadResult loaded = LoadResourceModule(bytes.data(), bytes.size());
+    ASSERT_TRUE(loaded.module) << loaded.error;
+    EXPECT_EQ(loaded.missing.strings, later);
+    EXPECT_TRUE(loaded.missing.bitmaps.empty());
+    EXPECT_EQ(loaded.module->language, 0x0410);
+    EXPECT_EQ(loaded.module->strings.at(10241), u"è uguale a");
+    for (int32_t id : later)
+        EXPECT_EQ(loaded.module->strings.at(id), builtin.strings.at(id)) << id;
+}
+
+TEST(ModuleCompatibility, ACompleteModuleMissesNothing)
+{
+    const std::vector<uint8_t> bytes = WriteResourceModule(*BuiltinResources());
+    const ModuleLoadResult loaded = LoadResourceModule(bytes.data(), bytes.size());
+    ASSERT_TRUE(loaded.module) << loaded.error;
+    EXPECT_TRUE(loaded.missing.Empty());
+}
+
+// Bitmaps too: any but the toolbox and scroll buttons came later.
+TEST(ModuleCompatibility, BitmapsAddedLaterAreFoundAndFilledIn)
+{
+    ResourceTable reference = *BuiltinResources();
+    reference.bitmaps[5000] = reference.bitmaps.at(BitmapId::kToolbox);
+    ResourceTable module = *BuiltinResources();
+    module.strings.erase(10330);
+    const MissingResources missing = FindMissingLaterResources(module, reference);
+    EXPECT_EQ(missing.strings, std::vector<int32_t>{10330});
+    EXPECT_EQ(missing.bitmaps, std::vector<int32_t>{5000});
+    EXPECT_EQ(DescribeMissingResources(missing), "string 10330, bitmap 5000");
+    AddMissingResources(module, reference, missing);
+    EXPECT_FALSE(FindIncompatibility(module, reference)) << *FindIncompatibility(module, reference);
+
+    module.bitmaps.erase(BitmapId::kScrollButtons);
+    EXPECT_TRUE(FindMissingLaterResources(module, reference).bitmaps.empty()) << "4101 is of the first set";
+    EXPECT_EQ(FindIncompatibility(module, reference), std::optional<std::string>("bitmap 4101 is missing"));
+}
 
 TEST(ModuleCompatibility, DamagedBytesAreRefusedWithTheReadersReason)
 {

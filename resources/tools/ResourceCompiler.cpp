@@ -1,13 +1,6 @@
 // movrel_rescomp: turns a resource script and its bitmaps into a resource
 // module file, and optionally into C++ source that carries the same bytes
-// (how the built-in resources get into the component).
-//
-//   movrel_rescomp --script DEU.mres [--reference ENU.mres]
-//                  [--bitmap 1024=bitmaps/1024.xpm ...]
-//                  [--module Movrel_res_DEU.ocx] [--cpp out.cpp --symbol name]
-//
-// With --reference the script must be a compatible translation of the
-// reference (same ids, same controls); the build stops otherwise.
+// (how the built-in resources get into the component). Usage below.
 #include "resources/format/ResourceCompatibility.h"
 #include "resources/format/ResourceModuleFormat.h"
 #include "resources/script/ResourceScript.h"
@@ -26,6 +19,31 @@ namespace {
 
 using namespace movrel::resources;
 
+constexpr char kUsage[] = "Usage: movrel_rescomp --script FILE.mres [--reference ENU.mres]\n"
+                          "                      [--bitmap ID=FILE.xpm ...] [--module FILE.ocx]\n"
+                          "                      [--cpp FILE.cpp --symbol NAME]\n"
+                          "       movrel_rescomp --help\n"
+                          "\n"
+                          "Compiles a resource script and its bitmaps into a resource module.\n"
+                          "\n"
+                          "  --script FILE      the resource script (UTF-8 text, see\n"
+                          "                     docs/languages-and-translations.md)\n"
+                          "  --reference FILE   a script the translation must match: the same ids, the same\n"
+                          "                     controls of each dialog; the first difference is an error.\n"
+                          "                     Strings and bitmaps added after the first resource set that\n"
+                          "                     the script lacks are named in a warning: the component shows\n"
+                          "                     its English text for them\n"
+                          "  --bitmap ID=FILE   the bitmap with this id, from an XPM file; a module needs\n"
+                          "                     --bitmap 1024=resources/bitmaps/1024.xpm and\n"
+                          "                     --bitmap 4101=resources/bitmaps/4101.xpm\n"
+                          "  --module FILE      write the module file (such as Movrel_res_ITA.ocx)\n"
+                          "  --cpp FILE         write C++ source holding the module's bytes as NAME and\n"
+                          "  --symbol NAME      NAMESize\n"
+                          "  --help             show this text\n"
+                          "\n"
+                          "Exit status: 0 done, 1 a file cannot be read or written or does not compile,\n"
+                          "2 bad usage.\n";
+
 struct Options {
     std::string script;
     std::string reference;
@@ -39,6 +57,12 @@ struct Options {
 {
     std::cerr << "movrel_rescomp: " << message << "\n";
     std::exit(1);
+}
+
+[[noreturn]] void BadUsage(const std::string& message)
+{
+    std::cerr << "movrel_rescomp: " << message << " (see movrel_rescomp --help)\n";
+    std::exit(2);
 }
 
 std::string ReadFile(const std::string& path)
@@ -67,8 +91,12 @@ Options ParseOptions(int argc, char** argv)
     Options options;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << kUsage;
+            std::exit(0);
+        }
         if (i + 1 >= argc)
-            Die("option " + option + " needs a value");
+            BadUsage("option " + option + " needs a value");
         std::string value = argv[++i];
         if (option == "--script") {
             options.script = value;
@@ -76,9 +104,11 @@ Options ParseOptions(int argc, char** argv)
             options.reference = value;
         } else if (option == "--bitmap") {
             std::size_t equals = value.find('=');
-            if (equals == std::string::npos)
-                Die("--bitmap wants ID=FILE");
-            options.bitmaps[std::stoi(value.substr(0, equals))] = value.substr(equals + 1);
+            const std::string id = value.substr(0, equals);
+            if (equals == std::string::npos || id.empty() || id.size() > 9 ||
+                id.find_first_not_of("0123456789") != std::string::npos)
+                BadUsage("--bitmap wants ID=FILE (got " + value + ")");
+            options.bitmaps[std::stoi(id)] = value.substr(equals + 1);
         } else if (option == "--module") {
             options.module = value;
         } else if (option == "--cpp") {
@@ -86,13 +116,13 @@ Options ParseOptions(int argc, char** argv)
         } else if (option == "--symbol") {
             options.symbol = value;
         } else {
-            Die("unknown option " + option);
+            BadUsage("unknown option " + option);
         }
     }
     if (options.script.empty())
-        Die("--script is required");
+        BadUsage("--script is required");
     if (!options.cpp.empty() && options.symbol.empty())
-        Die("--cpp needs --symbol");
+        BadUsage("--cpp needs --symbol");
     return options;
 }
 
@@ -133,7 +163,14 @@ int main(int argc, char** argv)
     ResourceTable table = LoadTable(options.script, options);
     if (!options.reference.empty()) {
         ResourceTable reference = LoadTable(options.reference, options);
-        if (auto problem = FindIncompatibility(table, reference))
+        // The module is written without them; the component fills them in.
+        const MissingResources missing = FindMissingLaterResources(table, reference);
+        if (!missing.Empty())
+            std::cerr << "movrel_rescomp: warning: " << options.script << " lacks " << DescribeMissingResources(missing)
+                      << " of " << options.reference << ": the component shows its English text for them\n";
+        ResourceTable completed = table;
+        AddMissingResources(completed, reference, missing);
+        if (auto problem = FindIncompatibility(completed, reference))
             Die(options.script + " does not match " + options.reference + ": " + *problem);
     }
     std::vector<uint8_t> bytes = WriteResourceModule(table);

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -277,6 +280,69 @@ TEST(ViewCommand, SaysSoWhenNoDisplayAnswersInsteadOfAborting)
         EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
         EXPECT_TRUE(run.err.contains(QString::fromUtf8(test.message))) << run.err.toStdString();
     }
+}
+
+TEST(ViewCommand, RefusesPlatformsThatShowNothingInsteadOfWaitingForever)
+{
+    for (const char* platform : {"offscreen", "minimal"}) {
+        QProcessEnvironment headless;
+        headless.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+        const struct {
+            const char* label;
+            QStringList arguments;
+            const char* message;
+        } cases[] = {
+            {"window", {QStringLiteral("view")}, "shows the window to nobody"},
+            {"dialog of --json", {QStringLiteral("view"), QStringLiteral("--json")}, "shows the dialog to nobody"},
+        };
+        for (const auto& test : cases) {
+            SCOPED_TRACE(std::string(platform) + ": " + test.label);
+            const ProgramRun run = RunQuarrin(test.arguments, headless);
+            EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+            EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+            EXPECT_TRUE(run.err.startsWith(QStringLiteral("quarrin view: QT_QPA_PLATFORM=") + platform))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(test.message))) << run.err.toStdString();
+            EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+        }
+        // The answer needs no window at all.
+        const ProgramRun answer = RunQuarrin(JsonView({}), headless);
+        EXPECT_EQ(answer.exitCode, 0) << platform << ": " << answer.err.toStdString();
+    }
+}
+
+TEST(ViewCommand, AMissingDatabaseFileIsSaidBeforeTheDisplay)
+{
+    QProcessEnvironment staleDisplay;
+    staleDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QString());
+    staleDisplay.insert(QStringLiteral("DISPLAY"), QStringLiteral(":9713"));
+    QTemporaryDir folder;
+    const QString missing = folder.filePath(QStringLiteral("missing.db"));
+    const ProgramRun run = RunQuarrin({QStringLiteral("view"), missing}, staleDisplay);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, QStringLiteral("quarrin view: ") + missing + QStringLiteral(": no such file\n"));
+}
+
+TEST(ViewCommand, ARelativeRegistryPathIsRefused)
+{
+    QProcessEnvironment relative;
+    relative.insert(QStringLiteral("MOVREL_REGISTRY"), QStringLiteral("registry.json"));
+    const ProgramRun run = RunQuarrin(JsonView({}), relative);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("MOVREL_REGISTRY must be an absolute path (got registry.json)")))
+        << run.err.toStdString();
+}
+
+// The program under test runs this build's module, whatever another build
+// registered: in its own registry, with its own module.
+TEST(ViewCommand, TheProgramRunsThisBuildsModule)
+{
+    const ProgramRun run = RunQuarrin({QStringLiteral("--show-language")});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject language = QJsonDocument::fromJson(run.out.toUtf8()).object().value("language").toObject();
+    EXPECT_EQ(language.value("componentModule").toString(),
+              QFileInfo(QStringLiteral(MOVREL_MODULE_FILE)).canonicalFilePath());
+    EXPECT_TRUE(QString::fromStdString(TestRegistry().Path()).startsWith(QDir::tempPath()));
 }
 
 TEST(ViewCommand, NeverPrintsThePassword)

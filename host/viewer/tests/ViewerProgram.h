@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -31,8 +30,7 @@ inline ProgramRun RunQuarrin(const QStringList& arguments, const QProcessEnviron
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("MOVREL_REGISTRY"),
-                       QDir::temp().filePath(QStringLiteral("viewer-tests-registry.json")));
+    environment.insert(QStringLiteral("MOVREL_REGISTRY"), QString::fromStdString(TestRegistry().Path()));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     environment.insert(extra);
     process.setProcessEnvironment(environment);

@@ -1,6 +1,7 @@
-// A minimal host: registers the installed module when asked to, creates the
-// control by its ProgID, describes one field and one condition and prints
-// the selection text.
+// A minimal host: registers the installed module when asked to (else it
+// finds the module registered last, after `quarrin --register` say),
+// creates the control by its ProgID, describes one field and one condition
+// and prints the selection text.
 //   package_host [module-file]
 #include <automation/MovrelInterfaces.h>
 #include <platform/com/Com.h>
