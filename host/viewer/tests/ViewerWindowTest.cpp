@@ -2,8 +2,10 @@
 // shortcut, the selection line, the status bar count, the copy actions and
 // the busy indicator's Cancel.
 #include "host/ComponentActivation.h"
+#include "host/viewer/RecordModel.h"
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/ViewerWindow.h"
+#include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
 #include "platform/locale/UserLocale.h"
@@ -80,7 +82,7 @@ protected:
     platform::ScopedUserLocale locale{"en_US"};
 };
 
-TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
+TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndReadsThemLazily)
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
@@ -90,9 +92,14 @@ TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
     EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
     const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
     ASSERT_TRUE(view);
-    EXPECT_GT(view->model()->rowCount(), 0);
-    EXPECT_LT(view->model()->rowCount(), 3000);
+    EXPECT_EQ(view->model()->rowCount(), 3000);
     EXPECT_EQ(view->model()->columnCount(), 8);
+    // Only the pages in sight were read.
+    const auto* model = qobject_cast<const RecordModel*>(view->model());
+    ASSERT_TRUE(model);
+    EXPECT_GE(model->CachedPages(), 1u);
+    EXPECT_LE(model->CachedPages(), 2u);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toInt(), 10001);  // the first order
 }
 
 TEST_F(ViewerWindowTest, NamesTheColumnsAsTheTableDoes)
@@ -120,8 +127,9 @@ TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
     window.show();
-    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.SetConditions(SampleConditions(*session));
     window.WaitUntilIdle();
+    ASSERT_EQ(window.Refusal(), QString());
     const QString formula = QStringLiteral(
         "{Country} IN  [ \"CAN\",\"USA\" ]  AND {Amount} IN 100.000000 TO 500.000000 AND {OrderDate} >= DATE (2005, "
         "1, 1)");
@@ -144,15 +152,17 @@ TEST_F(ViewerWindowTest, KeepsThePreviousFilterWhenAConditionCannotFilter)
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
     window.show();
-    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.SetConditions(SampleConditions(*session));
     window.WaitUntilIdle();
+    ASSERT_EQ(window.Refusal(), QString());
     const SqlFilter before = window.Filter();
     host::ScenarioRange expression;
     expression.field = u"Quantity";
     expression.operation = 18;
     expression.values = {u" > 5"};
-    EXPECT_FALSE(window.SetConditions({expression}));
+    window.SetConditions({expression});
     window.WaitUntilIdle();
+    EXPECT_TRUE(window.Refusal().contains(QStringLiteral("formula expression"))) << window.Refusal().toStdString();
     QMessageBox* message = OpenMessage();
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->text().contains(QStringLiteral("condition 1 ({Quantity} is a formula expression)")))
@@ -249,8 +259,9 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         usa.field = u"Country";
         usa.operation = 2;
         usa.values = {u"USA"};
-        ASSERT_TRUE(window.SetConditions({usa}));
+        window.SetConditions({usa});
         window.WaitUntilIdle();
+        ASSERT_EQ(window.Refusal(), QString());
         ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
         bool answered = false;
         AnswerNextDialog(test.answer, &answered);
@@ -304,7 +315,7 @@ TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
         ViewerWindow window(*session);
         window.resize(960, 600);
         window.show();
-        ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+        window.SetConditions(SampleConditions(*session));
         window.WaitUntilIdle();
         const QImage image = window.grab().toImage();
         // The PNGs to look at, when asked for.
@@ -330,6 +341,137 @@ TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
     QApplication::setPalette(previous);
 }
 
+// Tens of thousands of rows in a table with a rowid, a table WITHOUT ROWID
+// (found by its primary key) and a view (found by offset only).
+class LargeTable : public ViewerWindowTest {
+protected:
+    static constexpr int kRows = 40000;
+
+    static void SetUpTestSuite()
+    {
+        ViewerWindowTest::SetUpTestSuite();
+        file = new TemporarySqliteFile;
+        file->Write([](const QString& connection) {
+            Execute(connection,
+                    {QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name TEXT)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO big SELECT i, 'name ' || i FROM n")
+                         .arg(kRows),
+                     QStringLiteral("CREATE TABLE keyed (id INTEGER, name TEXT, PRIMARY KEY (id)) WITHOUT ROWID"),
+                     QStringLiteral("INSERT INTO keyed SELECT id, name FROM big ORDER BY id DESC"),
+                     QStringLiteral("CREATE VIEW shown AS SELECT id, name FROM big"),
+                     // Counting or measuring it takes longer than any test.
+                     QStringLiteral("CREATE VIEW endless AS SELECT a.id AS id, 'name ' || b.id AS name "
+                                    "FROM big a, big b")});
+        });
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete file;
+        file = nullptr;
+    }
+
+    static std::unique_ptr<ViewSession> Open(const char* table)
+    {
+        return std::make_unique<ViewSession>(ViewerDatabase::Open(file->Path()), QString::fromLatin1(table), 5);
+    }
+
+    static TemporarySqliteFile* file;
+};
+
+TemporarySqliteFile* LargeTable::file = nullptr;
+
+TEST_F(LargeTable, KnowsEachTablesKey)
+{
+    const struct {
+        const char* table;
+        QStringList key;
+    } cases[] = {{"big", {QStringLiteral("rowid")}}, {"keyed", {QStringLiteral("\"id\"")}}, {"shown", {}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.table);
+        EXPECT_EQ(Open(test.table)->Order().key, test.key);
+    }
+}
+
+TEST_F(LargeTable, CtrlEndReachesTheLastRowAtOnce)
+{
+    for (const char* table : {"big", "keyed", "shown"}) {
+        SCOPED_TRACE(table);
+        const std::unique_ptr<ViewSession> session = Open(table);
+        ViewerWindow window(*session);
+        window.resize(800, 500);
+        window.show();
+        ExpectCtrlEndReachesTheLastRow(window, kRows);
+    }
+}
+
+TEST_F(LargeTable, ScrollBarDraggedToTheMiddleShowsItsRows)
+{
+    for (const char* table : {"big", "keyed", "shown"}) {
+        SCOPED_TRACE(table);
+        const std::unique_ptr<ViewSession> session = Open(table);
+        ViewerWindow window(*session);
+        window.resize(800, 500);
+        window.show();
+        ExpectScrollBarDragReachesTheMiddle(window, kRows);
+    }
+}
+
+TEST_F(LargeTable, FilteredRowsReachTheirLastOne)
+{
+    const std::unique_ptr<ViewSession> session = Open("big");
+    ViewerWindow window(*session);
+    window.show();
+    host::ScenarioRange below;
+    below.field = u"id";
+    below.operation = 4;  // is less than
+    below.values = {u"30001"};
+    window.SetConditions({below});
+    window.WaitUntilIdle();
+    ASSERT_EQ(window.Refusal(), QString());
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("30000 of 40000 records"));
+    ExpectCtrlEndReachesTheLastRow(window, 30000);
+}
+
+TEST_F(LargeTable, MeasuresInTheWorkerWhileTheWindowRepaintsAndCancelStopsIt)
+{
+    const std::unique_ptr<ViewSession> session = Open("endless");
+    ViewerWindow window(*session);
+    window.resize(800, 500);
+    window.show();
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cancelCount"));
+    // The first rows come while the count goes on.
+    ASSERT_TRUE(WaitFor([&] { return Shown(window, 0) == Expected(0); })) << Shown(window, 0).toStdString();
+    ASSERT_TRUE(cancel->isVisible());
+    // Measuring the view never ends before Cancel: no dialog can open.
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    // The shortcut came back: the columns are measured in the worker.
+    ASSERT_FALSE(session->Measured());
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* paints;
+        explicit PaintCounter(int* count) : paints(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    RecordsOf(window).viewport()->installEventFilter(&counter);
+    window.resize(640, 420);
+    EXPECT_TRUE(WaitFor([&] { return RecordsOf(window).width() < 640 && paints > 0; }));
+    EXPECT_FALSE(session->Measured());
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    window.WaitUntilIdle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(session->Measured());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("Count cancelled (of ? records)"));
+}
+
 class LongQueries : public ViewerWindowTest {
 protected:
     void SetUp() override
@@ -341,6 +483,8 @@ protected:
                                     "INSERT INTO big SELECT i, printf('name %d', i) FROM n")});
         });
         session = std::make_unique<ViewSession>(ViewerDatabase::Open(file.Path()), QStringLiteral("big"), 0);
+        // Measured here, so that the conditions are applied at once.
+        session->Measure();
         window = std::make_unique<ViewerWindow>(*session);
         window->show();
         window->WaitUntilIdle();
@@ -371,35 +515,32 @@ protected:
 TEST_F(LongQueries, CancelStopsALongCount)
 {
     // Every row matches its last pattern: the first rows come at once, the count takes long.
-    ASSERT_TRUE(window->SetConditions({SlowLike(QStringLiteral("name*"))}));
+    window->SetConditions({SlowLike(QStringLiteral("name*"))});
     ASSERT_TRUE(cancel->isVisible());
     EXPECT_EQ(Text(*window, "recordCount"), QString::fromUtf8("Counting records…"));
     const auto* view = window->findChild<QTableView*>(QStringLiteral("records"));
-    EXPECT_GT(view->model()->rowCount(), 0);
+    EXPECT_TRUE(WaitFor([&] { return view->model()->rowCount() > 0; }));
+    EXPECT_TRUE(cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     window->WaitUntilIdle();
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
 }
 
-TEST_F(LongQueries, CancelStopsALongFetch)
+TEST_F(LongQueries, CancelStopsALongRead)
 {
-    // No row matches: looking for the first rows goes through the whole table.
-    bool clicked = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!clicked && cancel->isVisible()) {
-            clicked = true;
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        }
-    });
-    user.start(10);
-    EXPECT_TRUE(window->SetConditions({SlowLike(QStringLiteral("nobody"))}));
-    EXPECT_TRUE(clicked);
+    // No row matches: reading the first page goes through the whole table.
+    window->SetConditions({SlowLike(QStringLiteral("nobody"))});
+    const auto* model =
+        qobject_cast<const RecordModel*>(window->findChild<QTableView*>(QStringLiteral("records"))->model());
+    ASSERT_TRUE(model->Reading());
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
     window->WaitUntilIdle();
+    EXPECT_FALSE(model->Reading());
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
-    EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("records"))->model()->rowCount(), 0);
+    EXPECT_EQ(model->rowCount(), 0);
 }
 
 }  // namespace
