@@ -3,6 +3,7 @@
 // the busy indicator's Cancel.
 #include "host/ComponentActivation.h"
 #include "host/viewer/RecordModel.h"
+#include "host/viewer/SelectionLine.h"
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/tests/LargeTableChecks.h"
@@ -25,6 +26,9 @@
 #include <QTimer>
 #include <QImage>
 #include <QPalette>
+#include <QDialog>
+#include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QStyle>
 
 #include <algorithm>
@@ -272,6 +276,91 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         EXPECT_EQ(Text(window, "selectionText"), QString::fromUtf8(test.formula));
         EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
     }
+}
+
+// "is one of" values on field, as the control gives them back.
+host::ScenarioRange OneOf(const char16_t* field, const QStringList& values)
+{
+    host::ScenarioRange range;
+    range.field = field;
+    range.operation = 10;  // is one of
+    for (const QString& value : values)
+        range.values.push_back(value.toStdU16String());
+    return range;
+}
+
+TEST_F(ViewerWindowTest, LongSelectionKeepsTheWindowsSizeAndTakesThreeLinesAtMost)
+{
+    QStringList orders;
+    for (int i = 0; i < 600; ++i)
+        orders << QString::number(10001 + i);
+    QStringList customers;
+    for (int i = 0; i < 40; ++i)
+        customers << QStringLiteral("Customer number %1").arg(i);
+    const struct {
+        const char* label;
+        host::ScenarioRange range;
+    } cases[] = {{"600 order ids, no space", OneOf(u"OrderID", orders)}, {"40 names", OneOf(u"Customer", customers)}};
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        ViewerWindow window(*session);
+        window.resize(960, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetConditions({test.range});
+        window.WaitUntilIdle();
+        ASSERT_EQ(window.Refusal(), QString());
+        QApplication::processEvents();
+        const QString formula = window.SelectionText();
+        ASSERT_GT(formula.size(), 800);
+
+        EXPECT_EQ(window.size(), QSize(960, 600));
+        EXPECT_LT(window.minimumSizeHint().width(), 960);
+        EXPECT_LT(window.minimumSizeHint().height(), 600);
+        const auto* line = window.findChild<SelectionLine*>(QStringLiteral("selectionText"));
+        ASSERT_TRUE(line);
+        const QStringList lines = line->LinesAt(line->contentsRect().width());
+        ASSERT_EQ(lines.size(), SelectionLine::kMostLines);
+        EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.back().toStdString();
+        EXPECT_LE(line->height(), SelectionLine::kMostLines * line->fontMetrics().lineSpacing() +
+                                      line->contentsMargins().top() + line->contentsMargins().bottom());
+        const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+        EXPECT_GE(view->viewport()->height() / view->verticalHeader()->defaultSectionSize(), 12);
+        EXPECT_EQ(line->text(), formula);
+        EXPECT_EQ(line->toolTip(), formula);
+        if (const QByteArray folder = qgetenv("VIEWER_SCREENSHOT_DIR"); !folder.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(folder) +
+                               QStringLiteral("/viewer-long-selection-%1.png")
+                                   .arg(QLatin1String(test.range.field == u"OrderID" ? "ids" : "names")));
+
+        // The whole text to read and to copy.
+        window.findChild<QAction*>(QStringLiteral("showSelection"))->trigger();
+        auto* shown = window.findChild<QDialog*>(QStringLiteral("selectionView"));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->findChild<QPlainTextEdit*>(QStringLiteral("selectionFullText"))->toPlainText(), formula);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("copySelection")), Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), formula);
+        shown->close();
+    }
+}
+
+TEST_F(ViewerWindowTest, ShortSelectionTakesOneLineWithoutTooltip)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.resize(960, 600);
+    window.show();
+    window.SetConditions({OneOf(u"Country", {QStringLiteral("USA")})});
+    window.WaitUntilIdle();
+    QApplication::processEvents();
+    const auto* line = window.findChild<SelectionLine*>(QStringLiteral("selectionText"));
+    EXPECT_EQ(line->LinesAt(line->contentsRect().width()), QStringList{window.SelectionText()});
+    EXPECT_EQ(line->height(),
+              line->fontMetrics().lineSpacing() + line->contentsMargins().top() + line->contentsMargins().bottom());
+    EXPECT_EQ(line->toolTip(), QString());
 }
 
 // Luminance of a colour as the contrast ratio of the WCAG counts it.
