@@ -24,7 +24,7 @@ PageReader::~PageReader()
         waiting_.clear();
     }
     wake_.notify_one();
-    interrupter_.Interrupt(database_);
+    StopReading();
     thread_->wait();
     delete thread_;
 }
@@ -56,7 +56,16 @@ void PageReader::Cancel()
         waiting_.clear();
         ++cancels_;
     }
-    interrupter_.Interrupt(database_);
+    StopReading();
+}
+
+void PageReader::StopReading()
+{
+    // Under the lock the worker cannot start another query, which an
+    // interrupt meant for this one would stop.
+    const std::lock_guard<std::mutex> lock(lock_);
+    if (reading_)
+        interrupter_.Interrupt(database_);
 }
 
 void PageReader::Work()
@@ -79,6 +88,7 @@ void PageReader::Work()
         const Request request = std::move(waiting_.back());
         waiting_.pop_back();
         const int cancels = cancels_;
+        reading_ = true;
         lock.unlock();
         PageRows rows;
         if (problem.isEmpty()) {
@@ -88,6 +98,7 @@ void PageReader::Work()
             rows.problem = problem;
         }
         lock.lock();
+        reading_ = false;
         if (cancels != cancels_)
             continue;  // Cancel came while it was read
         lock.unlock();

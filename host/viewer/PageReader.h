@@ -53,6 +53,8 @@ private:
     void Work();
     PageRows ReadPage(const ViewerDatabase& connection, const Request& request);
     void Report(PageRows rows);
+    // Interrupts the query under way, if one is.
+    void StopReading();
 
     const ViewerDatabase& database_;
     std::function<void(const PageRows&)> read_;
@@ -61,7 +63,8 @@ private:
     std::condition_variable wake_;
     std::deque<Request> waiting_;
     bool stopping_ = false;
-    int cancels_ = 0;  // Cancel calls; a page read before the last one is not reported
+    bool reading_ = false;  // a page's query runs: there is something to interrupt
+    int cancels_ = 0;       // Cancel calls; a page read before the last one is not reported
     QueryInterrupter interrupter_;
 };
 

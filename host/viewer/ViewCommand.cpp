@@ -204,7 +204,8 @@ int RunWindow(const Options& options)
     window.show();
     // Measured in the worker while the window shows; a condition that
     // cannot filter the table is named in the window.
-    window.SetConditions(conditions);
+    if (!conditions.empty())
+        window.SetConditions(conditions);
     if (options.screenshot) {
         window.WaitUntilIdle();
         // No one to read the message: the program says it and fails.
