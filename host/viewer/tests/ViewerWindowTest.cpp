@@ -466,6 +466,19 @@ protected:
         return std::make_unique<ViewSession>(ViewerDatabase::Open(file->Path()), QString::fromLatin1(table), 5);
     }
 
+    // check in a window over each kind of table.
+    static void InEachWindow(const std::function<void(ViewerWindow& window)>& check)
+    {
+        for (const char* table : {"big", "keyed", "shown"}) {
+            SCOPED_TRACE(table);
+            const std::unique_ptr<ViewSession> session = Open(table);
+            ViewerWindow window(*session);
+            window.resize(800, 500);
+            window.show();
+            check(window);
+        }
+    }
+
     static TemporarySqliteFile* file;
 };
 
@@ -485,26 +498,12 @@ TEST_F(LargeTable, KnowsEachTablesKey)
 
 TEST_F(LargeTable, CtrlEndReachesTheLastRowAtOnce)
 {
-    for (const char* table : {"big", "keyed", "shown"}) {
-        SCOPED_TRACE(table);
-        const std::unique_ptr<ViewSession> session = Open(table);
-        ViewerWindow window(*session);
-        window.resize(800, 500);
-        window.show();
-        ExpectCtrlEndReachesTheLastRow(window, kRows);
-    }
+    InEachWindow([](ViewerWindow& window) { ExpectCtrlEndReachesTheLastRow(window, kRows); });
 }
 
 TEST_F(LargeTable, ScrollBarDraggedToTheMiddleShowsItsRows)
 {
-    for (const char* table : {"big", "keyed", "shown"}) {
-        SCOPED_TRACE(table);
-        const std::unique_ptr<ViewSession> session = Open(table);
-        ViewerWindow window(*session);
-        window.resize(800, 500);
-        window.show();
-        ExpectScrollBarDragReachesTheMiddle(window, kRows);
-    }
+    InEachWindow([](ViewerWindow& window) { ExpectScrollBarDragReachesTheMiddle(window, kRows); });
 }
 
 TEST_F(LargeTable, FilteredRowsReachTheirLastOne)
