@@ -1,8 +1,22 @@
 #include "host/viewer/DatabaseJob.h"
 
+#include <sqlite3.h>
+
 #include <memory>
 
 namespace movrel::viewer {
+
+namespace {
+
+// A work of several queries (measuring runs one per column) is stopped by
+// a cancel that comes between two of them too: SQLite asks this every few
+// steps of each statement, and stops the statement on a yes.
+int StopWhenCancelled(void* cancelled)
+{
+    return static_cast<const std::atomic<bool>*>(cancelled)->load() ? 1 : 0;
+}
+
+}  // namespace
 
 DatabaseJob::DatabaseJob(const ViewerDatabase& database, QObject* parent) : QObject(parent), database_(database) {}
 
@@ -49,6 +63,9 @@ JobOutcome DatabaseJob::Run(const Work& work)
     std::unique_ptr<ViewerDatabase> connection = database_.Clone();
     try {
         connection->Connect();
+        constexpr int kStepsBetweenChecks = 1000;
+        if (sqlite3* handle = SqliteHandleOf(*connection))
+            sqlite3_progress_handler(handle, kStepsBetweenChecks, &StopWhenCancelled, &cancelled_);
         interrupter_.Reach(connection.get());
         if (!cancelled_)
             work(*connection, cancelled_);
@@ -64,7 +81,9 @@ JobOutcome DatabaseJob::Run(const Work& work)
 void DatabaseJob::Cancel()
 {
     cancelled_ = true;
-    interrupter_.Interrupt(database_);
+    // The job's connection is its own: a PostgreSQL session ended stops the
+    // query under way and every one after it.
+    interrupter_.Interrupt(database_, QueryInterrupter::Stop::Session);
 }
 
 }  // namespace movrel::viewer

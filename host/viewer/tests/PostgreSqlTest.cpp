@@ -6,6 +6,7 @@
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/ViewCommand.h"
+#include "host/viewer/tests/DatabaseJobChecks.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/PostgreSqlServer.h"
@@ -254,6 +255,11 @@ TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
         ExpectCtrlEndReachesTheLastRow(window, kLargeRows);
         ExpectScrollBarDragReachesTheMiddle(window, kLargeRows);
     }
+}
+
+TEST_F(PostgreSql, CancelStopsAWorkOfManyQueriesBetweenTwoOfThem)
+{
+    ExpectCancelStopsManyQueries(*database);
 }
 
 TEST_F(PostgreSql, UnreachableServerIsBadInput)
