@@ -1,38 +1,159 @@
 #include "host/viewer/RecordModel.h"
 
-#include <QSqlRecord>
+#include <algorithm>
+#include <climits>
 
 namespace movrel::viewer {
 
-void RecordModel::SetQuery(QSqlQuery&& query, const QStringList& names)
+RecordModel::~RecordModel() = default;
+
+void RecordModel::SetQuery(const ViewerDatabase& database, const PagedQuery& query, const QStringList& columns)
 {
     beginResetModel();
-    query_ = std::move(query);
-    atEnd_ = !query_.isActive();
-    columns_.clear();
-    rows_.clear();
-    const QSqlRecord record = query_.record();
-    for (int i = 0; i < record.count(); ++i)
-        columns_ << record.fieldName(i);
-    if (names.size() == columns_.size())
-        columns_ = names;
+    reader_.reset();  // the previous query's reads stop
+    query_ = query;
+    columns_ = columns;
+    rowCount_ = 0;
+    counted_ = atEnd_ = paused_ = failed_ = false;
+    pages_.clear();
+    reading_.clear();
+    reader_ = std::make_unique<PageReader>(database, [this](const PageRows& read) { PageRead(read); });
     endResetModel();
-    fetchMore({});
+    Want(0);
 }
 
 void RecordModel::Clear()
 {
     beginResetModel();
-    query_ = QSqlQuery();
-    atEnd_ = true;
+    reader_.reset();
     columns_.clear();
-    rows_.clear();
+    rowCount_ = 0;
+    counted_ = atEnd_ = true;
+    pages_.clear();
+    reading_.clear();
     endResetModel();
+    emit readingChanged();
+}
+
+void RecordModel::SetRowTotal(qint64 rows)
+{
+    if (!reader_)
+        return;
+    // A view counts its rows in an int.
+    const int total = static_cast<int>(std::clamp<qint64>(rows, 0, INT_MAX));
+    counted_ = true;
+    if (total > rowCount_) {
+        beginInsertRows({}, rowCount_, total - 1);
+        rowCount_ = total;
+        endInsertRows();
+    } else if (total < rowCount_) {
+        beginRemoveRows({}, total, rowCount_ - 1);
+        rowCount_ = total;
+        endRemoveRows();
+    }
+}
+
+void RecordModel::Cancel()
+{
+    paused_ = true;
+    if (reader_)
+        reader_->Cancel();
+    reading_.clear();
+    emit readingChanged();
+}
+
+void RecordModel::Resume()
+{
+    paused_ = false;
+}
+
+void RecordModel::Want(int page)
+{
+    if (!reader_ || paused_ || pages_.count(page) || reading_.count(page))
+        return;
+    PageBounds bounds;
+    bounds.first = static_cast<qint64>(page) * kPageRows;
+    bounds.rows = kPageRows;
+    if (counted_) {
+        bounds.total = rowCount_;
+        bounds.rows = static_cast<int>(std::min<qint64>(kPageRows, rowCount_ - bounds.first));
+        if (bounds.rows <= 0)
+            return;
+    }
+    bounds.keyBefore = KeyOf(page - 1, true);
+    bounds.keyAfter = KeyOf(page + 1, false);
+    const bool wasReading = Reading();
+    reading_.insert(page);
+    reader_->Read(page, PageSql(query_, bounds));
+    if (!wasReading)
+        emit readingChanged();
+}
+
+std::optional<QVariantList> RecordModel::KeyOf(int page, bool lastRow) const
+{
+    const auto found = pages_.find(page);
+    if (!query_.order.Seekable() || found == pages_.end() || found->second.rows.empty())
+        return std::nullopt;
+    const std::vector<QVariantList>& rows = found->second.rows;
+    // The row before a page is the last of a full page only.
+    if (lastRow && rows.size() != kPageRows)
+        return std::nullopt;
+    const QVariantList& row = lastRow ? rows.back() : rows.front();
+    return row.mid(0, query_.order.key.size());
+}
+
+void RecordModel::PageRead(const PageRows& read)
+{
+    reading_.erase(read.page);
+    const int first = read.page * kPageRows;
+    if (read.dropped) {
+        // A page still in sight is asked for again when the view repaints it.
+        if (first < rowCount_)
+            emit dataChanged(index(first, 0),
+                             index(std::min(first + kPageRows, rowCount_) - 1, std::max(0, columnCount() - 1)));
+    } else if (!read.problem.isEmpty()) {
+        paused_ = true;  // not asked again at every repaint
+        if (!failed_) {
+            failed_ = true;
+            emit readFailed(read.problem);
+        }
+    } else if (!read.cancelled) {
+        Keep(read.page, read.rows);
+    }
+    if (!Reading())
+        emit readingChanged();
+}
+
+void RecordModel::Keep(int page, std::vector<QVariantList> rows)
+{
+    const int count = static_cast<int>(rows.size());
+    pages_[page] = Page{std::move(rows), ++clock_};
+    while (pages_.size() > kCachedPages) {
+        const auto oldest = std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
+            return a.second.lastUse < b.second.lastUse;
+        });
+        pages_.erase(oldest);
+    }
+    const int first = page * kPageRows;
+    if (!counted_ && first == rowCount_)
+        Grow(count);
+    if (count > 0 && first < rowCount_)
+        emit dataChanged(index(first, 0), index(std::min(first + count, rowCount_) - 1, columnCount() - 1));
+}
+
+void RecordModel::Grow(int rows)
+{
+    atEnd_ = rows < kPageRows;
+    if (rows == 0)
+        return;
+    beginInsertRows({}, rowCount_, rowCount_ + rows - 1);
+    rowCount_ += rows;
+    endInsertRows();
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : rowCount_;
 }
 
 int RecordModel::columnCount(const QModelIndex& parent) const
@@ -42,9 +163,23 @@ int RecordModel::columnCount(const QModelIndex& parent) const
 
 QVariant RecordModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    if (!index.isValid() || index.row() >= rowCount_ || index.column() >= columnCount())
         return {};
-    const QVariant& value = rows_[static_cast<std::size_t>(index.row())][index.column()];
+    const int page = index.row() / kPageRows;
+    const auto found = pages_.find(page);
+    if (found == pages_.end()) {
+        // Asking is no change the view can see: the rows come later.
+        if (role == Qt::DisplayRole)
+            const_cast<RecordModel*>(this)->Want(page);
+        return {};
+    }
+    found->second.lastUse = ++clock_;
+    const std::vector<QVariantList>& rows = found->second.rows;
+    const std::size_t at = static_cast<std::size_t>(index.row() % kPageRows);
+    const int column = index.column() + static_cast<int>(query_.order.key.size());
+    if (at >= rows.size() || column >= rows[at].size())
+        return {};  // the table changed since it was counted
+    const QVariant& value = rows[at][column];
     if (role == Qt::DisplayRole || role == Qt::EditRole)
         return value;
     if (role == Qt::TextAlignmentRole) {
@@ -66,31 +201,13 @@ QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int r
 
 bool RecordModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !atEnd_;
+    return !parent.isValid() && reader_ && !counted_ && !atEnd_ && !paused_ && !reading_.count(rowCount_ / kPageRows);
 }
 
 void RecordModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || atEnd_)
-        return;
-    std::vector<QVariantList> page;
-    while (page.size() < kPageRows) {
-        if (!query_.next()) {
-            atEnd_ = true;
-            break;
-        }
-        QVariantList row;
-        for (int i = 0; i < columns_.size(); ++i)
-            row << query_.value(i);
-        page.push_back(std::move(row));
-    }
-    if (page.empty())
-        return;
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(page.size()) - 1);
-    for (QVariantList& row : page)
-        rows_.push_back(std::move(row));
-    endInsertRows();
+    if (canFetchMore(parent))
+        Want(rowCount_ / kPageRows);
 }
 
 }  // namespace movrel::viewer

@@ -1,29 +1,49 @@
-// The rows of a query for a table view, read from a forward-only query a
-// page at a time as the view scrolls to them: a table of millions of rows
-// shows its first rows at once, and only what was seen is held.
+// The rows of a filtered table for a table view, held as a few pages around
+// what is looked at. Pages are read in a worker thread as the view asks for
+// their rows; until the rows are counted the model grows page by page as
+// the view scrolls, and once the count is known it holds every row, so that
+// Ctrl+End and the scroll bar reach any of them at once.
 #pragma once
 
+#include "host/viewer/PageReader.h"
+#include "host/viewer/RowPaging.h"
+#include "host/viewer/ViewerDatabase.h"
+
 #include <QAbstractTableModel>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
 
+#include <map>
+#include <memory>
+#include <set>
 #include <vector>
 
 namespace movrel::viewer {
 
 class RecordModel : public QAbstractTableModel {
+    Q_OBJECT
 public:
     static constexpr int kPageRows = 256;
+    static constexpr std::size_t kCachedPages = 8;
 
     using QAbstractTableModel::QAbstractTableModel;
+    ~RecordModel() override;
 
-    // query has run (forward-only); its first page is read here. The
-    // columns are headed by names, or by the query's own names when names
-    // does not name each column.
-    void SetQuery(QSqlQuery&& query, const QStringList& names = {});
-    // Lets the query go: nothing more is read.
+    // Shows the rows of query, headed by columns (every column of the
+    // table), read on connections of database's own; the first page is
+    // asked for at once.
+    void SetQuery(const ViewerDatabase& database, const PagedQuery& query, const QStringList& columns);
+    // Lets the query go: no rows, nothing more is read.
     void Clear();
+    // The number of rows the query keeps, once counted.
+    void SetRowTotal(qint64 rows);
+    // Stops the pages being read; none is asked for until Resume.
+    void Cancel();
+    void Resume();
+    // True while a page asked for has not come.
+    bool Reading() const { return !reading_.empty(); }
+    // The pages held now (at most kCachedPages).
+    std::size_t CachedPages() const { return pages_.size(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,11 +52,36 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+signals:
+    void readingChanged();
+    // A page could not be read (said once per query).
+    void readFailed(const QString& message);
+
 private:
-    QSqlQuery query_;
-    bool atEnd_ = true;
+    struct Page {
+        std::vector<QVariantList> rows;
+        qint64 lastUse = 0;
+    };
+
+    void Want(int page);
+    void PageRead(const PageRows& read);
+    void Keep(int page, std::vector<QVariantList> rows);
+    void Grow(int rows);
+    // The key's values of a held row, or none.
+    std::optional<QVariantList> KeyOf(int page, bool lastRow) const;
+
+    PagedQuery query_;
     QStringList columns_;
-    std::vector<QVariantList> rows_;
+    std::unique_ptr<PageReader> reader_;
+    int rowCount_ = 0;
+    bool counted_ = false;  // rowCount_ is the total
+    bool atEnd_ = false;    // the pages read in turn reached the last row
+    bool paused_ = false;
+    bool failed_ = false;
+    // The pages held are touched by data(), which is const for the view.
+    mutable std::map<int, Page> pages_;
+    mutable qint64 clock_ = 0;
+    std::set<int> reading_;
 };
 
 }  // namespace movrel::viewer

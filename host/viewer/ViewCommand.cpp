@@ -225,22 +225,24 @@ int RunWindow(const Options& options)
 {
     ViewSession session = OpenSession(options);
     const std::vector<host::ScenarioRange> conditions = ScenarioRanges(session, options.scenario);
-    // A condition that cannot filter the table is refused before the window opens.
-    if (!conditions.empty())
-        session.Filter(host::ReadControl(*session.NewControl(conditions), std::nullopt));
     ViewerWindow window(session);
-    window.SetConditions(conditions);
     // Room for a few columns and a page of rows; a window manager may still
     // place or size it otherwise.
     window.resize(960, 600);
+    window.show();
+    // Measured in the worker while the window shows; a condition that
+    // cannot filter the table is named in the window.
+    if (!conditions.empty())
+        window.SetConditions(conditions);
     if (options.screenshot) {
-        window.show();
         window.WaitUntilIdle();
+        // No one to read the message: the program says it and fails.
+        if (!window.Refusal().isEmpty())
+            throw InputError(window.Refusal().toStdString());
         if (!window.grab().save(*options.screenshot, "PNG"))
             throw InputError(("cannot write " + *options.screenshot).toStdString());
         return host::kExitSuccess;
     }
-    window.show();
     return QApplication::exec();
 }
 

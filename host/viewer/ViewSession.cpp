@@ -13,8 +13,21 @@ namespace movrel::viewer {
 
 ViewSession::ViewSession(std::unique_ptr<ViewerDatabase> database, const QString& table, int browseValueLimit)
     : database_(std::move(database)), browseValueLimit_(browseValueLimit),
-      description_(DescribeColumns(*database_, table))
+      description_(DescribeColumns(*database_, table)),
+      order_(TableRowOrder(*database_, table, description_.columnNames))
 {}
+
+void ViewSession::Measure()
+{
+    MeasureTable(*database_, browseValueLimit_, description_);
+    measured_ = true;
+}
+
+void ViewSession::SetMeasured(TableDescription description)
+{
+    description_ = std::move(description);
+    measured_ = true;
+}
 
 std::vector<host::ScenarioRange> ViewSession::ReadScenarioRanges(const QByteArray& json) const
 {
@@ -34,12 +47,10 @@ std::vector<host::ScenarioRange> ViewSession::ReadScenarioRanges(const QByteArra
     return host::ParseScenario(json).ranges;  // words the syntax error
 }
 
-std::unique_ptr<host::ControlAccess> ViewSession::NewControl(const std::vector<host::ScenarioRange>& ranges) const
+std::unique_ptr<host::ControlAccess> ViewSession::NewControl(const std::vector<host::ScenarioRange>& ranges)
 {
-    if (!measured_) {
-        MeasureTable(*database_, browseValueLimit_, description_);
-        measured_ = true;
-    }
+    if (!measured_)
+        Measure();
     com::ComPtr<IUnknown> created =
         host::CreateControl(host::EarlyBoundInterface(), host::DefaultModuleFile(), std::cerr);
     // The access holds its own reference to the control.
@@ -54,6 +65,11 @@ std::unique_ptr<host::ControlAccess> ViewSession::NewControl(const std::vector<h
 SqlFilter ViewSession::Filter(const host::ControlReport& report) const
 {
     return BuildFilter(report.ranges, description_, database_->Dialect());
+}
+
+PagedQuery ViewSession::Rows(const SqlFilter& filter) const
+{
+    return PagedQuery{database_->Dialect(), description_.table, filter, order_};
 }
 
 std::vector<host::ScenarioRange> RangesOf(const host::ControlReport& report)

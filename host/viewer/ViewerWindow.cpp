@@ -1,115 +1,48 @@
 #include "host/viewer/ViewerWindow.h"
 
-#include "host/HostErrors.h"
 #include "host/viewer/RecordModel.h"
+#include "host/viewer/SelectionLine.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
-#include <QCloseEvent>
-#include <QElapsedTimer>
-#include <QSqlDriver>
 
-#include <sqlite3.h>
+#include <memory>
 
 namespace movrel::viewer {
 namespace {
 
-// While a SQLite query of the window runs, SQLite calls back every few
-// thousand steps: after a moment the window shows that it is busy, handles
-// its events (the Cancel button among them) and stops the query when asked.
-class FetchProgress {
-public:
-    FetchProgress(const QSqlDatabase& connection, std::function<bool()> keepGoing) : keepGoing_(std::move(keepGoing))
-    {
-        const QVariant handle = connection.driver()->handle();
-        if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
-            handle_ = *static_cast<sqlite3* const*>(handle.constData());
-        if (handle_)
-            sqlite3_progress_handler(handle_, 10000, &FetchProgress::Step, this);
-        clock_.start();
-    }
-    ~FetchProgress()
-    {
-        if (handle_)
-            sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
-    }
-    FetchProgress(const FetchProgress&) = delete;
-    FetchProgress& operator=(const FetchProgress&) = delete;
-
-private:
-    static int Step(void* self)
-    {
-        auto* progress = static_cast<FetchProgress*>(self);
-        constexpr qint64 kQuickQueryMilliseconds = 100;
-        if (progress->clock_.elapsed() < kQuickQueryMilliseconds)
-            return 0;
-        return progress->keepGoing_() ? 0 : 1;
-    }
-
-    std::function<bool()> keepGoing_;
-    sqlite3* handle_ = nullptr;
-    QElapsedTimer clock_;
-};
+// How long a page may take before the status bar says that it is busy.
+constexpr int kQuickReadMilliseconds = 150;
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
-    : QMainWindow(parent), session_(session), counter_(session.Database())
+ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), counter_(session.Database()), measurer_(session.Database())
 {
     setWindowTitle(QStringLiteral("%1 - %2").arg(session.Table(), session.Database().Location()));
 
-    selectAction_ = new QAction(tr("&Select Records…"), this);
-    selectAction_->setObjectName(QStringLiteral("selectRecords"));
-    selectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
-    selectAction_->setToolTip(tr("Choose the conditions the records meet (Ctrl+R)"));
-    connect(selectAction_, &QAction::triggered, this, &ViewerWindow::SelectRecords);
-
-    copyFormulaAction_ = new QAction(tr("Copy &Formula"), this);
-    copyFormulaAction_->setObjectName(QStringLiteral("copyFormula"));
-    connect(copyFormulaAction_, &QAction::triggered, this,
-            [this] { QApplication::clipboard()->setText(QString::fromStdU16String(formula_)); });
-    copyWhereAction_ = new QAction(tr("Copy SQL &WHERE"), this);
-    copyWhereAction_->setObjectName(QStringLiteral("copyWhere"));
-    connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
-
-    QMenu* records = menuBar()->addMenu(tr("&Records"));
-    records->addAction(selectAction_);
-    records->addSeparator();
-    records->addAction(copyFormulaAction_);
-    records->addAction(copyWhereAction_);
-    records->addSeparator();
-    QAction* quit = records->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
-
-    QToolBar* toolBar = addToolBar(tr("Records"));
-    toolBar->setObjectName(QStringLiteral("recordsToolBar"));
-    toolBar->setMovable(false);
-    toolBar->addAction(selectAction_);
-    toolBar->addSeparator();
-    toolBar->addAction(copyFormulaAction_);
-    toolBar->addAction(copyWhereAction_);
-
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
-    selectionLine_ = new QLabel(central);
+    selectionLine_ = new SelectionLine(central);
     selectionLine_->setObjectName(QStringLiteral("selectionText"));
-    selectionLine_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    selectionLine_->setWordWrap(true);
     records_ = new QTableView(central);
     records_->setObjectName(QStringLiteral("records"));
     records_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -128,6 +61,73 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
     layout->addWidget(records_);
     setCentralWidget(central);
 
+    MakeActions();
+    MakeStatusBar();
+    connect(&counter_, &RecordCounter::finished, this, &ViewerWindow::CountFinished);
+    connect(model_, &RecordModel::readingChanged, this, &ViewerWindow::UpdateBusy);
+    connect(model_, &RecordModel::readFailed, this, [this](const QString& message) { Warn(tr("Records"), message); });
+    // Scrolling after Cancel reads again.
+    connect(records_->verticalScrollBar(), &QScrollBar::valueChanged, model_, &RecordModel::Resume);
+    readingShown_.setSingleShot(true);
+    connect(&readingShown_, &QTimer::timeout, this, &ViewerWindow::UpdateBusy);
+
+    Apply(host::ControlReport{});
+}
+
+ViewerWindow::~ViewerWindow()
+{
+    // The reads stop before the window's parts go.
+    model_->Clear();
+    if (busyShown_)
+        QApplication::restoreOverrideCursor();
+}
+
+void ViewerWindow::MakeActions()
+{
+    selectAction_ = new QAction(tr("&Select Records…"), this);
+    selectAction_->setObjectName(QStringLiteral("selectRecords"));
+    selectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    selectAction_->setToolTip(tr("Choose the conditions the records meet (Ctrl+R)"));
+    connect(selectAction_, &QAction::triggered, this, &ViewerWindow::SelectRecords);
+
+    copyFormulaAction_ = new QAction(tr("Copy &Formula"), this);
+    copyFormulaAction_->setObjectName(QStringLiteral("copyFormula"));
+    connect(copyFormulaAction_, &QAction::triggered, this,
+            [this] { QApplication::clipboard()->setText(SelectionText()); });
+    copyWhereAction_ = new QAction(tr("Copy SQL &WHERE"), this);
+    copyWhereAction_->setObjectName(QStringLiteral("copyWhere"));
+    connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
+    showSelectionAction_ = new QAction(tr("Show S&election…"), this);
+    showSelectionAction_->setObjectName(QStringLiteral("showSelection"));
+    showSelectionAction_->setToolTip(tr("Show the whole selection text"));
+    connect(showSelectionAction_, &QAction::triggered, this, &ViewerWindow::ShowSelection);
+
+    QMenu* records = menuBar()->addMenu(tr("&Records"));
+    records->addAction(selectAction_);
+    records->addSeparator();
+    records->addAction(showSelectionAction_);
+    records->addAction(copyFormulaAction_);
+    records->addAction(copyWhereAction_);
+    records->addSeparator();
+    QAction* quit = records->addAction(tr("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence::Quit);
+
+    QToolBar* toolBar = addToolBar(tr("Records"));
+    toolBar->setObjectName(QStringLiteral("recordsToolBar"));
+    toolBar->setMovable(false);
+    toolBar->addAction(selectAction_);
+    toolBar->addSeparator();
+    toolBar->addAction(copyFormulaAction_);
+    toolBar->addAction(copyWhereAction_);
+
+    // The line's own menu offers what shows or copies the whole text.
+    selectionLine_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    selectionLine_->addAction(showSelectionAction_);
+    selectionLine_->addAction(copyFormulaAction_);
+}
+
+void ViewerWindow::MakeStatusBar()
+{
     countLabel_ = new QLabel(this);
     countLabel_->setObjectName(QStringLiteral("recordCount"));
     busyBar_ = new QProgressBar(this);
@@ -136,23 +136,12 @@ ViewerWindow::ViewerWindow(const ViewSession& session, QWidget* parent)
     busyBar_->setMaximumWidth(120);
     cancelButton_ = new QPushButton(tr("Cancel"), this);
     cancelButton_->setObjectName(QStringLiteral("cancelCount"));
-    connect(cancelButton_, &QPushButton::clicked, this, [this] {
-        fetchCancelled_ = fetching_;
-        counter_.Cancel();
-    });
+    connect(cancelButton_, &QPushButton::clicked, this, &ViewerWindow::Cancel);
     statusBar()->addWidget(countLabel_, 1);
     statusBar()->addPermanentWidget(busyBar_);
     statusBar()->addPermanentWidget(cancelButton_);
-    UpdateBusy();
-    connect(&counter_, &RecordCounter::finished, this, &ViewerWindow::CountFinished);
-
-    SetConditions({});
-}
-
-ViewerWindow::~ViewerWindow()
-{
-    // The rows' query goes before its connection.
-    model_->Clear();
+    busyBar_->hide();
+    cancelButton_->hide();
 }
 
 QString ViewerWindow::SelectionText() const
@@ -160,21 +149,33 @@ QString ViewerWindow::SelectionText() const
     return QString::fromStdU16String(formula_);
 }
 
-bool ViewerWindow::SetConditions(const std::vector<host::ScenarioRange>& ranges)
+void ViewerWindow::SetConditions(const std::vector<host::ScenarioRange>& ranges)
 {
+    refusal_.clear();
     // Without conditions there is nothing to ask the control.
     if (ranges.empty())
-        return Apply(host::ControlReport{});
+        Apply(host::ControlReport{});
+    else
+        WhenMeasured([this, ranges] { ApplyConditions(ranges); });
+}
+
+void ViewerWindow::ApplyConditions(const std::vector<host::ScenarioRange>& ranges)
+{
     try {
         std::unique_ptr<host::ControlAccess> control = session_.NewControl(ranges);
-        return Apply(host::ReadControl(*control, std::nullopt));
+        Apply(host::ReadControl(*control, std::nullopt));
     } catch (const std::exception& error) {
-        Warn(tr("Conditions not applied"), QString::fromStdString(error.what()));
-        return false;
+        refusal_ = QString::fromStdString(error.what());
+        Warn(tr("Conditions not applied"), refusal_);
     }
 }
 
 void ViewerWindow::SelectRecords()
+{
+    WhenMeasured([this] { RunDialog(); });
+}
+
+void ViewerWindow::RunDialog()
 {
     try {
         std::unique_ptr<host::ControlAccess> control = session_.NewControl(conditions_);
@@ -186,6 +187,46 @@ void ViewerWindow::SelectRecords()
     }
 }
 
+void ViewerWindow::WhenMeasured(std::function<void()> then)
+{
+    if (session_.Measured()) {
+        then();
+        return;
+    }
+    // Asked again while measuring: the later wish counts.
+    afterMeasuring_ = std::move(then);
+    if (measurer_.Running())
+        return;
+    auto description = std::make_shared<TableDescription>(session_.Description());
+    const int limit = session_.BrowseValueLimit();
+    measurer_.Start([description, limit](const ViewerDatabase& connection,
+                                         const std::atomic<bool>&) { MeasureTable(connection, limit, *description); },
+                    [this, description](const JobOutcome& outcome) { Measured(outcome, std::move(*description)); });
+    statusBar()->showMessage(tr("Measuring the columns…"));
+    UpdateBusy();
+}
+
+void ViewerWindow::Measured(const JobOutcome& outcome, TableDescription description)
+{
+    statusBar()->clearMessage();
+    UpdateBusy();
+    std::function<void()> then = std::move(afterMeasuring_);
+    afterMeasuring_ = nullptr;
+    if (outcome.cancelled) {
+        refusal_ = tr("Measuring the columns was cancelled: the conditions are not applied");
+        statusBar()->showMessage(refusal_, 10000);
+        return;
+    }
+    if (!outcome.problem.isEmpty()) {
+        refusal_ = outcome.problem;
+        Warn(tr("Records"), outcome.problem);
+        return;
+    }
+    session_.SetMeasured(std::move(description));
+    if (then)
+        then();
+}
+
 bool ViewerWindow::Apply(const host::ControlReport& report)
 {
     SqlFilter filter;
@@ -193,55 +234,41 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
         filter = session_.Filter(report);
     } catch (const FilterError& error) {
         // The previous filter stays.
-        Warn(tr("Conditions not applied"), QString::fromStdString(error.what()));
+        refusal_ = QString::fromStdString(error.what());
+        Warn(tr("Conditions not applied"), refusal_);
         return false;
     }
     conditions_ = RangesOf(report);
     formula_ = report.formula;
     filter_ = filter;
-    selectionLine_->setText(formula_.empty() ? tr("All records") : QString::fromStdU16String(formula_));
-    // The count runs beside the fetch; Cancel stops both.
+    selectionLine_->SetSelection(formula_.empty() ? tr("All records") : SelectionText());
+    // The count runs beside the reading of the first rows.
     StartCount();
-    ShowRows();
+    model_->SetQuery(session_.Database(), session_.Rows(filter_), session_.Description().columnNames);
     return true;
 }
 
-void ViewerWindow::ShowRows()
+void ViewerWindow::ShowSelection()
 {
-    // Nothing reads the model while its query runs. Each query has a
-    // connection of its own: closing it stops the previous one at once.
-    records_->setModel(nullptr);
-    model_->Clear();
-    rowsConnection_.reset();
-    selectAction_->setEnabled(false);
-    fetching_ = true;
-    fetchCancelled_ = false;
-    try {
-        rowsConnection_ = session_.Database().Clone();
-        rowsConnection_->Connect();
-        const FetchProgress progress(rowsConnection_->Connection(), [this] {
-            UpdateBusy();
-            QApplication::processEvents();
-            return !fetchCancelled_;
-        });
-        QSqlQuery query(rowsConnection_->Connection());
-        query.setForwardOnly(true);
-        query.prepare(RowsSql(session_.Database().Dialect(), session_.Table(), filter_));
-        for (const QVariant& parameter : filter_.parameters)
-            query.addBindValue(parameter);
-        if (query.exec())
-            model_->SetQuery(std::move(query), session_.Description().columnNames);
-        else if (!fetchCancelled_)
-            Warn(tr("Records"), query.lastError().text());
-    } catch (const host::InputError& error) {
-        Warn(tr("Records"), QString::fromStdString(error.what()));
-    }
-    fetching_ = false;
-    selectAction_->setEnabled(true);
-    records_->setModel(model_);
-    UpdateBusy();
-    if (closeAfterFetch_)
-        close();
+    auto* view = new QDialog(this);
+    view->setObjectName(QStringLiteral("selectionView"));
+    view->setWindowTitle(tr("Selection"));
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(view);
+    auto* text = new QPlainTextEdit(selectionLine_->text(), view);
+    text->setObjectName(QStringLiteral("selectionFullText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout->addWidget(text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, view);
+    QPushButton* copy = buttons->addButton(tr("&Copy"), QDialogButtonBox::ActionRole);
+    copy->setObjectName(QStringLiteral("copySelection"));
+    connect(copy, &QPushButton::clicked, copyFormulaAction_, &QAction::trigger);
+    connect(buttons, &QDialogButtonBox::rejected, view, &QDialog::reject);
+    layout->addWidget(buttons);
+    view->resize(std::min(width(), 720), 320);
+    view->open();
 }
 
 void ViewerWindow::StartCount()
@@ -258,12 +285,14 @@ void ViewerWindow::CountFinished(const CountResult& result)
     UpdateBusy();
     if (result.total)
         total_ = result.total;
-    if (result.cancelled)
+    if (result.cancelled) {
         countCancelled_ = true;
-    else if (!result.problem.isEmpty())
+    } else if (!result.problem.isEmpty()) {
         Warn(tr("Records"), result.problem);
-    else
+    } else {
         matches_ = result.matches;
+        model_->SetRowTotal(result.matches);
+    }
     ShowCount();
 }
 
@@ -278,35 +307,38 @@ void ViewerWindow::ShowCount()
         countLabel_->setText(tr("Counting records…"));
 }
 
+void ViewerWindow::Cancel()
+{
+    counter_.Cancel();
+    measurer_.Cancel();
+    model_->Cancel();
+}
+
 void ViewerWindow::UpdateBusy()
 {
-    const bool busy = fetching_ || counter_.Running();
+    const bool reading = model_->Reading();
+    if (!reading)
+        readingFor_.invalidate();
+    else if (!readingFor_.isValid())
+        readingFor_.start();
+    const bool slowRead = reading && readingFor_.elapsed() >= kQuickReadMilliseconds;
+    if (reading && !slowRead && !readingShown_.isActive())
+        readingShown_.start(kQuickReadMilliseconds);
+    const bool busy = counter_.Running() || measurer_.Running() || slowRead;
     busyBar_->setVisible(busy);
     cancelButton_->setVisible(busy);
-    if (busy == busyCursor_)
+    if (busy == busyShown_)
         return;
-    busyCursor_ = busy;
+    busyShown_ = busy;
     if (busy)
         QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
 }
 
-void ViewerWindow::closeEvent(QCloseEvent* event)
-{
-    // The query under way belongs to this window: it stops first.
-    if (fetching_) {
-        fetchCancelled_ = true;
-        closeAfterFetch_ = true;
-        event->ignore();
-        return;
-    }
-    QMainWindow::closeEvent(event);
-}
-
 void ViewerWindow::WaitUntilIdle()
 {
-    while (counter_.Running() || fetching_)
+    while (counter_.Running() || measurer_.Running() || model_->Reading())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -1,19 +1,23 @@
-// The report viewer's main window: the table's rows in a view that fetches
-// them as they are scrolled to, the selection text of the conditions in
-// force in a line above them, "N of M records" in the status bar, and the
-// "Select Records..." action that runs the selection dialog.
+// The report viewer's main window: the table's rows in a view that reads
+// them a page at a time as they are scrolled to, the selection text of the
+// conditions in force in a line above them, "N of M records" in the status
+// bar, and the "Select Records..." action that runs the selection dialog.
+// Every query runs in a worker (counting, measuring the columns, reading
+// pages): the window repaints throughout, and Cancel stops what runs.
 #pragma once
 
 #include "host/ControlReport.h"
 #include "host/Scenario.h"
+#include "host/viewer/DatabaseJob.h"
 #include "host/viewer/RangeFilter.h"
 #include "host/viewer/RecordCounter.h"
 #include "host/viewer/ViewSession.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
+#include <QTimer>
 
-#include <memory>
-
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,60 +30,76 @@ class QTableView;
 namespace movrel::viewer {
 
 class RecordModel;
+class SelectionLine;
 
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ViewerWindow(const ViewSession& session, QWidget* parent = nullptr);
+    explicit ViewerWindow(ViewSession& session, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
-    // Makes ranges the conditions in force and filters by them; false (and a
-    // message) when one of them cannot filter the table.
-    bool SetConditions(const std::vector<host::ScenarioRange>& ranges);
+    // Makes ranges the conditions in force and filters by them, once the
+    // table is measured. A condition that cannot filter the table leaves
+    // the previous ones in force and is named in a message and in Refusal.
+    void SetConditions(const std::vector<host::ScenarioRange>& ranges);
 
-    // Runs the selection dialog over the conditions in force; after OK the
-    // edited conditions filter the view.
+    // Runs the selection dialog over the conditions in force (the table
+    // measured first); after OK the edited conditions filter the view.
     void SelectRecords();
 
-    // Returns when no count is running.
+    // Returns when nothing runs in a worker: no count, no measuring, no
+    // page being read.
     void WaitUntilIdle();
 
     const SqlFilter& Filter() const { return filter_; }
     QString SelectionText() const;
+    // Why the conditions last set were not applied; empty when they were.
+    const QString& Refusal() const { return refusal_; }
 
 private:
+    void MakeActions();
+    void MakeStatusBar();
+    // Runs then once the table is measured (at once when it is).
+    void WhenMeasured(std::function<void()> then);
+    void Measured(const JobOutcome& outcome, TableDescription description);
+    void ApplyConditions(const std::vector<host::ScenarioRange>& ranges);
     bool Apply(const host::ControlReport& report);
-    void ShowRows();
+    void RunDialog();
+    void ShowSelection();
     void StartCount();
     void CountFinished(const CountResult& result);
     void ShowCount();
+    void Cancel();
     void UpdateBusy();
-    void closeEvent(QCloseEvent* event) override;
     void Warn(const QString& title, const QString& message);
 
-    const ViewSession& session_;
+    ViewSession& session_;
     std::vector<host::ScenarioRange> conditions_;
     std::u16string formula_;
     SqlFilter filter_;
+    QString refusal_;
     std::optional<qint64> total_;
     std::optional<qint64> matches_;
     bool countCancelled_ = false;
-    bool fetching_ = false;
-    bool fetchCancelled_ = false;
-    bool closeAfterFetch_ = false;
-    bool busyCursor_ = false;
+    bool busyShown_ = false;
+    std::function<void()> afterMeasuring_;
 
-    QAction* selectAction_;
-    QAction* copyFormulaAction_;
-    QAction* copyWhereAction_;
-    QLabel* selectionLine_;
+    QAction* selectAction_ = nullptr;
+    QAction* copyFormulaAction_ = nullptr;
+    QAction* copyWhereAction_ = nullptr;
+    QAction* showSelectionAction_ = nullptr;
+    SelectionLine* selectionLine_;
     QTableView* records_;
     RecordModel* model_;
-    std::unique_ptr<ViewerDatabase> rowsConnection_;
-    QLabel* countLabel_;
-    QProgressBar* busyBar_;
-    QPushButton* cancelButton_;
+    QLabel* countLabel_ = nullptr;
+    QProgressBar* busyBar_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
+    // Reading a page is shown as busy only when it takes a moment, so that
+    // scrolling does not make the status bar flicker.
+    QElapsedTimer readingFor_;
+    QTimer readingShown_;
     RecordCounter counter_;
+    DatabaseJob measurer_;
 };
 
 }  // namespace movrel::viewer

@@ -1,10 +1,13 @@
 // The viewer's "is one of" filter over a long value list beside the same
 // count written by hand with a temporary table, on a table of a million rows;
-// and "starts with" many patterns on two million rows beside the patterns
-// in a temporary table written by hand.
+// "starts with" many patterns on two million rows beside the patterns in a
+// temporary table written by hand; and the window's jump to the last of two million rows beside the query a
+// programmer would write for it, and the memory the rows' model holds.
 #include "host/viewer/FilterQuery.h"
 #include "host/viewer/RangeFilter.h"
+#include "host/viewer/RecordModel.h"
 #include "host/viewer/TableDescription.h"
+#include "host/viewer/ViewSession.h"
 #include "host/viewer/ViewerDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <memory>
 #include <stdexcept>
@@ -116,8 +121,11 @@ std::vector<std::u16string> Prefixes(int n)
     return prefixes;
 }
 
+std::size_t HeapInUse();
+
 void StartQt()
 {
+    HeapInUse();  // before any worker thread starts
     static int argc = 1;
     static char name[] = "viewer";
     static char* argv[] = {name, nullptr};
@@ -221,6 +229,139 @@ void BM_HandWrittenPatternTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HandWrittenPatternTable)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Tables of orders-like rows (id, customer, amount, quantity, day), the
+// first with rows rows, the second empty, made once for the whole run.
+class OrdersTables {
+public:
+    static constexpr int kRows = 2000000;
+
+    static const OrdersTables& Get()
+    {
+        static const OrdersTables tables;
+        return tables;
+    }
+
+    const QString& Path() const { return path_; }
+
+private:
+    OrdersTables() : path_(folder_.filePath(QStringLiteral("orders.db")))
+    {
+        const QString name = QStringLiteral("orders-writer");
+        {
+            QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            writer.setDatabaseName(path_);
+            if (!writer.open())
+                throw std::runtime_error(writer.lastError().text().toStdString());
+            QSqlQuery query(writer);
+            for (const char* table : {"orders", "none"})
+                Check(query.exec(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, customer TEXT, amount "
+                                                "NUMERIC(10, 2), quantity INTEGER, day DATE)")
+                                     .arg(QLatin1String(table))),
+                      query);
+            Check(query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                            "%1) INSERT INTO orders SELECT i, 'customer ' || (i % 5000), "
+                                            "(i % 100000) / 100.0, i % 50, date('2004-01-01', '+' || (i % 1000) || "
+                                            "' days') FROM n")
+                                 .arg(kRows)),
+                  query);
+            writer.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    QTemporaryDir folder_;
+    QString path_;
+};
+
+// Handles the worker's answers until model shows row's first column.
+QVariant WaitForRow(const RecordModel& model, int row)
+{
+    for (;;) {
+        const QVariant value = model.data(model.index(row, 0), Qt::DisplayRole);
+        if (value.isValid() || !model.Reading())
+            return value;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+// What the window does: open the table, count its rows beside reading the
+// first page, jump to the last row and read it.
+void BM_JumpToLastRow(benchmark::State& state)
+{
+    StartQt();
+    const OrdersTables& tables = OrdersTables::Get();
+    for (auto _ : state) {
+        ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
+        RecordModel model;
+        model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
+        const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
+        model.SetRowTotal(rows);
+        const QVariant last = WaitForRow(model, static_cast<int>(rows) - 1);
+        if (last.toLongLong() != state.range(0))
+            state.SkipWithError("not the last row");
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_JumpToLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
+
+// The same row as a programmer would read it who knows how many rows there are.
+void BM_PlainQueryLastRow(benchmark::State& state)
+{
+    StartQt();
+    const OrdersTables& tables = OrdersTables::Get();
+    for (auto _ : state) {
+        std::unique_ptr<ViewerDatabase> database = ViewerDatabase::Open(tables.Path());
+        QSqlQuery query(database->Connection());
+        Check(query.exec(QStringLiteral("SELECT * FROM orders LIMIT 1 OFFSET %1").arg(state.range(0) - 1)), query);
+        Check(query.next(), query);
+        if (query.value(0).toLongLong() != state.range(0))
+            state.SkipWithError("not the last row");
+        benchmark::DoNotOptimize(query.value(4));
+    }
+}
+BENCHMARK(BM_PlainQueryLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
+
+// The heap in use, the worker threads' allocations included: the first
+// call keeps every thread in the one arena that mallinfo2 reports on.
+std::size_t HeapInUse()
+{
+    static const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
+    return oneArena ? mallinfo2().uordblks : 0;
+}
+
+// The heap a model over table holds after the rows at 64 places spread
+// over the whole table were looked at.
+std::size_t ModelHeap(const QString& table)
+{
+    const OrdersTables& tables = OrdersTables::Get();
+    ViewSession session(ViewerDatabase::Open(tables.Path()), table, 0);
+    const std::size_t before = HeapInUse();
+    RecordModel model;
+    model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
+    const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
+    model.SetRowTotal(rows);
+    constexpr int kPlaces = 64;
+    for (int i = 0; i < kPlaces && rows > 0; ++i)
+        WaitForRow(model, static_cast<int>(rows * i / kPlaces));
+    WaitForRow(model, 0);
+    return HeapInUse() - before;
+}
+
+void BM_ModelMemory(benchmark::State& state)
+{
+    StartQt();
+    if (HeapInUse() == 0)
+        state.SkipWithError("the heap cannot be measured");
+    double aboveEmpty = 0;
+    for (auto _ : state) {
+        const std::size_t empty = ModelHeap(QStringLiteral("none"));
+        const std::size_t full = ModelHeap(QStringLiteral("orders"));
+        aboveEmpty = (static_cast<double>(full) - static_cast<double>(empty)) / (1024.0 * 1024.0);
+    }
+    state.counters["MB_above_empty_table"] = aboveEmpty;
+}
+BENCHMARK(BM_ModelMemory)->Arg(OrdersTables::kRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace movrel::viewer

@@ -6,7 +6,9 @@
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/ViewCommand.h"
+#include "host/viewer/tests/DatabaseJobChecks.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
+#include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/PostgreSqlServer.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
@@ -74,6 +76,27 @@ protected:
         CreatePeople(kWriter, true);
         CreateHostileTable(kWriter);
         LoadSampleOrders();
+        CreateLargeTables();
+    }
+
+    static constexpr int kLargeRows = 20000;
+
+    // The same rows with a primary key, without one, in partitions and in a view.
+    static void CreateLargeTables()
+    {
+        const QString rows = QStringLiteral("SELECT i, 'name ' || i FROM generate_series(1, %1) AS i").arg(kLargeRows);
+        Execute(kWriter,
+                {QStringLiteral("CREATE TABLE big (id integer PRIMARY KEY, name text)"),
+                 QStringLiteral("INSERT INTO big ") + rows, QStringLiteral("CREATE TABLE heap (id integer, name text)"),
+                 QStringLiteral("INSERT INTO heap ") + rows,
+                 QStringLiteral("CREATE TABLE parted (id integer, name text) PARTITION BY RANGE (id)"),
+                 QStringLiteral("CREATE TABLE parted_low PARTITION OF parted FOR VALUES FROM (1) TO (%1)")
+                     .arg(kLargeRows / 2),
+                 QStringLiteral("CREATE TABLE parted_high PARTITION OF parted FOR VALUES FROM (%1) TO "
+                                "(MAXVALUE)")
+                     .arg(kLargeRows / 2),
+                 QStringLiteral("INSERT INTO parted ") + rows,
+                 QStringLiteral("CREATE VIEW bigview AS SELECT id, name FROM big ORDER BY id")});
     }
 
     static void TearDownTestSuite()
@@ -196,17 +219,55 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     const auto* count = window.findChild<QLabel*>(QStringLiteral("recordCount"));
     EXPECT_EQ(count->text(), QStringLiteral("3000 of 3000 records"));
     auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
-    EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
+    const auto* model = qobject_cast<const RecordModel*>(view->model());
+    EXPECT_EQ(model->rowCount(), 3000);
+    EXPECT_LE(model->CachedPages(), 2u);
     view->scrollToBottom();
-    QApplication::processEvents();
-    EXPECT_GT(view->model()->rowCount(), RecordModel::kPageRows);
+    EXPECT_TRUE(WaitFor([&] { return model->data(model->index(2999, 0), Qt::DisplayRole).isValid(); }));
+    EXPECT_LE(model->CachedPages(), RecordModel::kCachedPages);
 
     QFile scenario(QStringLiteral(QUARRIN_EXAMPLES "/orders-view.json"));
     ASSERT_TRUE(scenario.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(window.SetConditions(session.ReadScenarioRanges(scenario.readAll())));
+    window.SetConditions(session.ReadScenarioRanges(scenario.readAll()));
     window.WaitUntilIdle();
     EXPECT_EQ(count->text(), QStringLiteral("357 of 3000 records"));
-    EXPECT_EQ(view->model()->rowCount(), RecordModel::kPageRows);
+    EXPECT_EQ(view->model()->rowCount(), 357);
+}
+
+TEST_F(PostgreSql, KnowsEachTablesKey)
+{
+    const struct {
+        const char* table;
+        QStringList key;
+    } cases[] = {{"big", {QStringLiteral("\"id\"")}},
+                 {"heap", {QStringLiteral("ctid")}},
+                 {"parted", {QStringLiteral("tableoid"), QStringLiteral("ctid")}},
+                 {"bigview", {}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.table);
+        const ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(test.table), 0);
+        EXPECT_EQ(session.Order().key, test.key);
+    }
+}
+
+TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
+{
+    TestRegistry();
+    const platform::ScopedUserLocale locale("en_US");
+    for (const char* table : {"big", "heap", "parted", "bigview"}) {
+        SCOPED_TRACE(table);
+        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
+        ViewerWindow window(session);
+        window.resize(800, 500);
+        window.show();
+        ExpectCtrlEndReachesTheLastRow(window, kLargeRows);
+        ExpectScrollBarDragReachesTheMiddle(window, kLargeRows);
+    }
+}
+
+TEST_F(PostgreSql, CancelStopsAWorkOfManyQueriesBetweenTwoOfThem)
+{
+    ExpectCancelStopsManyQueries(*database);
 }
 
 TEST_F(PostgreSql, ListsEveryRelationAUserCanSelectFromAndQuotesNamesWhole)

@@ -2,8 +2,11 @@
 // shortcut, the selection line, the status bar count, the copy actions and
 // the busy indicator's Cancel.
 #include "host/ComponentActivation.h"
+#include "host/viewer/RecordModel.h"
+#include "host/viewer/SelectionLine.h"
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/ViewerWindow.h"
+#include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
 #include "platform/locale/UserLocale.h"
@@ -23,6 +26,9 @@
 #include <QTimer>
 #include <QImage>
 #include <QPalette>
+#include <QDialog>
+#include <QHeaderView>
+#include <QPlainTextEdit>
 #include <QStyle>
 
 #include <algorithm>
@@ -80,7 +86,7 @@ protected:
     platform::ScopedUserLocale locale{"en_US"};
 };
 
-TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
+TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndReadsThemLazily)
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
@@ -90,9 +96,14 @@ TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndFetchesThemLazily)
     EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
     const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
     ASSERT_TRUE(view);
-    EXPECT_GT(view->model()->rowCount(), 0);
-    EXPECT_LT(view->model()->rowCount(), 3000);
+    EXPECT_EQ(view->model()->rowCount(), 3000);
     EXPECT_EQ(view->model()->columnCount(), 8);
+    // Only the pages in sight were read.
+    const auto* model = qobject_cast<const RecordModel*>(view->model());
+    ASSERT_TRUE(model);
+    EXPECT_GE(model->CachedPages(), 1u);
+    EXPECT_LE(model->CachedPages(), 2u);
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toInt(), 10001);  // the first order
 }
 
 TEST_F(ViewerWindowTest, NamesTheColumnsAsTheTableDoes)
@@ -120,8 +131,9 @@ TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
     window.show();
-    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.SetConditions(SampleConditions(*session));
     window.WaitUntilIdle();
+    ASSERT_EQ(window.Refusal(), QString());
     const QString formula = QStringLiteral(
         "{Country} IN  [ \"CAN\",\"USA\" ]  AND {Amount} IN 100.000000 TO 500.000000 AND {OrderDate} >= DATE (2005, "
         "1, 1)");
@@ -144,15 +156,17 @@ TEST_F(ViewerWindowTest, KeepsThePreviousFilterWhenAConditionCannotFilter)
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
     window.show();
-    ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+    window.SetConditions(SampleConditions(*session));
     window.WaitUntilIdle();
+    ASSERT_EQ(window.Refusal(), QString());
     const SqlFilter before = window.Filter();
     host::ScenarioRange expression;
     expression.field = u"Quantity";
     expression.operation = 18;
     expression.values = {u" > 5"};
-    EXPECT_FALSE(window.SetConditions({expression}));
+    window.SetConditions({expression});
     window.WaitUntilIdle();
+    EXPECT_TRUE(window.Refusal().contains(QStringLiteral("formula expression"))) << window.Refusal().toStdString();
     QMessageBox* message = OpenMessage();
     ASSERT_TRUE(message);
     EXPECT_TRUE(message->text().contains(QStringLiteral("condition 1 ({Quantity} is a formula expression)")))
@@ -249,8 +263,9 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         usa.field = u"Country";
         usa.operation = 2;
         usa.values = {u"USA"};
-        ASSERT_TRUE(window.SetConditions({usa}));
+        window.SetConditions({usa});
         window.WaitUntilIdle();
+        ASSERT_EQ(window.Refusal(), QString());
         ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
         bool answered = false;
         AnswerNextDialog(test.answer, &answered);
@@ -261,6 +276,91 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         EXPECT_EQ(Text(window, "selectionText"), QString::fromUtf8(test.formula));
         EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
     }
+}
+
+// "is one of" values on field, as the control gives them back.
+host::ScenarioRange OneOf(const char16_t* field, const QStringList& values)
+{
+    host::ScenarioRange range;
+    range.field = field;
+    range.operation = 10;  // is one of
+    for (const QString& value : values)
+        range.values.push_back(value.toStdU16String());
+    return range;
+}
+
+TEST_F(ViewerWindowTest, LongSelectionKeepsTheWindowsSizeAndTakesThreeLinesAtMost)
+{
+    QStringList orders;
+    for (int i = 0; i < 600; ++i)
+        orders << QString::number(10001 + i);
+    QStringList customers;
+    for (int i = 0; i < 40; ++i)
+        customers << QStringLiteral("Customer number %1").arg(i);
+    const struct {
+        const char* label;
+        host::ScenarioRange range;
+    } cases[] = {{"600 order ids, no space", OneOf(u"OrderID", orders)}, {"40 names", OneOf(u"Customer", customers)}};
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        ViewerWindow window(*session);
+        window.resize(960, 600);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetConditions({test.range});
+        window.WaitUntilIdle();
+        ASSERT_EQ(window.Refusal(), QString());
+        QApplication::processEvents();
+        const QString formula = window.SelectionText();
+        ASSERT_GT(formula.size(), 800);
+
+        EXPECT_EQ(window.size(), QSize(960, 600));
+        EXPECT_LT(window.minimumSizeHint().width(), 960);
+        EXPECT_LT(window.minimumSizeHint().height(), 600);
+        const auto* line = window.findChild<SelectionLine*>(QStringLiteral("selectionText"));
+        ASSERT_TRUE(line);
+        const QStringList lines = line->LinesAt(line->contentsRect().width());
+        ASSERT_EQ(lines.size(), SelectionLine::kMostLines);
+        EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.back().toStdString();
+        EXPECT_LE(line->height(), SelectionLine::kMostLines * line->fontMetrics().lineSpacing() +
+                                      line->contentsMargins().top() + line->contentsMargins().bottom());
+        const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
+        EXPECT_GE(view->viewport()->height() / view->verticalHeader()->defaultSectionSize(), 12);
+        EXPECT_EQ(line->text(), formula);
+        EXPECT_EQ(line->toolTip(), formula);
+        if (const QByteArray folder = qgetenv("VIEWER_SCREENSHOT_DIR"); !folder.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(folder) +
+                               QStringLiteral("/viewer-long-selection-%1.png")
+                                   .arg(QLatin1String(test.range.field == u"OrderID" ? "ids" : "names")));
+
+        // The whole text to read and to copy.
+        window.findChild<QAction*>(QStringLiteral("showSelection"))->trigger();
+        auto* shown = window.findChild<QDialog*>(QStringLiteral("selectionView"));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(shown->findChild<QPlainTextEdit*>(QStringLiteral("selectionFullText"))->toPlainText(), formula);
+        QApplication::clipboard()->clear();
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("copySelection")), Qt::LeftButton);
+        EXPECT_EQ(QApplication::clipboard()->text(), formula);
+        shown->close();
+    }
+}
+
+TEST_F(ViewerWindowTest, ShortSelectionTakesOneLineWithoutTooltip)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.resize(960, 600);
+    window.show();
+    window.SetConditions({OneOf(u"Country", {QStringLiteral("USA")})});
+    window.WaitUntilIdle();
+    QApplication::processEvents();
+    const auto* line = window.findChild<SelectionLine*>(QStringLiteral("selectionText"));
+    EXPECT_EQ(line->LinesAt(line->contentsRect().width()), QStringList{window.SelectionText()});
+    EXPECT_EQ(line->height(),
+              line->fontMetrics().lineSpacing() + line->contentsMargins().top() + line->contentsMargins().bottom());
+    EXPECT_EQ(line->toolTip(), QString());
 }
 
 // Luminance of a colour as the contrast ratio of the WCAG counts it.
@@ -304,7 +404,7 @@ TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
         ViewerWindow window(*session);
         window.resize(960, 600);
         window.show();
-        ASSERT_TRUE(window.SetConditions(SampleConditions(*session)));
+        window.SetConditions(SampleConditions(*session));
         window.WaitUntilIdle();
         const QImage image = window.grab().toImage();
         // The PNGs to look at, when asked for.
@@ -330,6 +430,136 @@ TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
     QApplication::setPalette(previous);
 }
 
+// Tens of thousands of rows in a table with a rowid, a table WITHOUT ROWID
+// (found by its primary key) and a view (found by offset only).
+class LargeTable : public ViewerWindowTest {
+protected:
+    static constexpr int kRows = 40000;
+
+    static void SetUpTestSuite()
+    {
+        ViewerWindowTest::SetUpTestSuite();
+        file = new TemporarySqliteFile;
+        file->Write([](const QString& connection) {
+            Execute(connection,
+                    {QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, name TEXT)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                    "INSERT INTO big SELECT i, 'name ' || i FROM n")
+                         .arg(kRows),
+                     QStringLiteral("CREATE TABLE keyed (id INTEGER, name TEXT, PRIMARY KEY (id)) WITHOUT ROWID"),
+                     QStringLiteral("INSERT INTO keyed SELECT id, name FROM big ORDER BY id DESC"),
+                     QStringLiteral("CREATE VIEW shown AS SELECT id, name FROM big"),
+                     // Counting or measuring it takes longer than any test.
+                     QStringLiteral("CREATE VIEW endless AS SELECT a.id AS id, 'name ' || b.id AS name "
+                                    "FROM big a, big b")});
+        });
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete file;
+        file = nullptr;
+    }
+
+    static std::unique_ptr<ViewSession> Open(const char* table)
+    {
+        return std::make_unique<ViewSession>(ViewerDatabase::Open(file->Path()), QString::fromLatin1(table), 5);
+    }
+
+    // check in a window over each kind of table.
+    static void InEachWindow(const std::function<void(ViewerWindow& window)>& check)
+    {
+        for (const char* table : {"big", "keyed", "shown"}) {
+            SCOPED_TRACE(table);
+            const std::unique_ptr<ViewSession> session = Open(table);
+            ViewerWindow window(*session);
+            window.resize(800, 500);
+            window.show();
+            check(window);
+        }
+    }
+
+    static TemporarySqliteFile* file;
+};
+
+TemporarySqliteFile* LargeTable::file = nullptr;
+
+TEST_F(LargeTable, KnowsEachTablesKey)
+{
+    const struct {
+        const char* table;
+        QStringList key;
+    } cases[] = {{"big", {QStringLiteral("rowid")}}, {"keyed", {QStringLiteral("\"id\"")}}, {"shown", {}}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.table);
+        EXPECT_EQ(Open(test.table)->Order().key, test.key);
+    }
+}
+
+TEST_F(LargeTable, CtrlEndReachesTheLastRowAtOnce)
+{
+    InEachWindow([](ViewerWindow& window) { ExpectCtrlEndReachesTheLastRow(window, kRows); });
+}
+
+TEST_F(LargeTable, ScrollBarDraggedToTheMiddleShowsItsRows)
+{
+    InEachWindow([](ViewerWindow& window) { ExpectScrollBarDragReachesTheMiddle(window, kRows); });
+}
+
+TEST_F(LargeTable, FilteredRowsReachTheirLastOne)
+{
+    const std::unique_ptr<ViewSession> session = Open("big");
+    ViewerWindow window(*session);
+    window.show();
+    host::ScenarioRange below;
+    below.field = u"id";
+    below.operation = 4;  // is less than
+    below.values = {u"30001"};
+    window.SetConditions({below});
+    window.WaitUntilIdle();
+    ASSERT_EQ(window.Refusal(), QString());
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("30000 of 40000 records"));
+    ExpectCtrlEndReachesTheLastRow(window, 30000);
+}
+
+TEST_F(LargeTable, MeasuresInTheWorkerWhileTheWindowRepaintsAndCancelStopsIt)
+{
+    const std::unique_ptr<ViewSession> session = Open("endless");
+    ViewerWindow window(*session);
+    window.resize(800, 500);
+    window.show();
+    auto* cancel = window.findChild<QPushButton*>(QStringLiteral("cancelCount"));
+    // The first rows come while the count goes on.
+    ASSERT_TRUE(WaitFor([&] { return Shown(window, 0) == Expected(0); })) << Shown(window, 0).toStdString();
+    ASSERT_TRUE(cancel->isVisible());
+    // Measuring the view never ends before Cancel: no dialog can open.
+    QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
+    // The shortcut came back: the columns are measured in the worker.
+    ASSERT_FALSE(session->Measured());
+    int paints = 0;
+    struct PaintCounter : QObject {
+        int* paints;
+        explicit PaintCounter(int* count) : paints(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++*paints;
+            return false;
+        }
+    } counter(&paints);
+    RecordsOf(window).viewport()->installEventFilter(&counter);
+    window.resize(640, 420);
+    EXPECT_TRUE(WaitFor([&] { return RecordsOf(window).width() < 640 && paints > 0; }));
+    EXPECT_FALSE(session->Measured());
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    window.WaitUntilIdle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(session->Measured());
+    EXPECT_FALSE(cancel->isVisible());
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("Count cancelled (of ? records)"));
+}
+
 class LongQueries : public ViewerWindowTest {
 protected:
     void SetUp() override
@@ -341,6 +571,8 @@ protected:
                                     "INSERT INTO big SELECT i, printf('name %d', i) FROM n")});
         });
         session = std::make_unique<ViewSession>(ViewerDatabase::Open(file.Path()), QStringLiteral("big"), 0);
+        // Measured here, so that the conditions are applied at once.
+        session->Measure();
         window = std::make_unique<ViewerWindow>(*session);
         window->show();
         window->WaitUntilIdle();
@@ -371,35 +603,32 @@ protected:
 TEST_F(LongQueries, CancelStopsALongCount)
 {
     // Every row matches its last pattern: the first rows come at once, the count takes long.
-    ASSERT_TRUE(window->SetConditions({SlowLike(QStringLiteral("name*"))}));
+    window->SetConditions({SlowLike(QStringLiteral("name*"))});
     ASSERT_TRUE(cancel->isVisible());
     EXPECT_EQ(Text(*window, "recordCount"), QString::fromUtf8("Counting records…"));
     const auto* view = window->findChild<QTableView*>(QStringLiteral("records"));
-    EXPECT_GT(view->model()->rowCount(), 0);
+    EXPECT_TRUE(WaitFor([&] { return view->model()->rowCount() > 0; }));
+    EXPECT_TRUE(cancel->isVisible());
     QTest::mouseClick(cancel, Qt::LeftButton);
     window->WaitUntilIdle();
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
 }
 
-TEST_F(LongQueries, CancelStopsALongFetch)
+TEST_F(LongQueries, CancelStopsALongRead)
 {
-    // No row matches: looking for the first rows goes through the whole table.
-    bool clicked = false;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!clicked && cancel->isVisible()) {
-            clicked = true;
-            QTest::mouseClick(cancel, Qt::LeftButton);
-        }
-    });
-    user.start(10);
-    EXPECT_TRUE(window->SetConditions({SlowLike(QStringLiteral("nobody"))}));
-    EXPECT_TRUE(clicked);
+    // No row matches: reading the first page goes through the whole table.
+    window->SetConditions({SlowLike(QStringLiteral("nobody"))});
+    const auto* model =
+        qobject_cast<const RecordModel*>(window->findChild<QTableView*>(QStringLiteral("records"))->model());
+    ASSERT_TRUE(model->Reading());
+    ASSERT_TRUE(cancel->isVisible());
+    QTest::mouseClick(cancel, Qt::LeftButton);
     window->WaitUntilIdle();
+    EXPECT_FALSE(model->Reading());
     EXPECT_FALSE(cancel->isVisible());
     EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
-    EXPECT_EQ(window->findChild<QTableView*>(QStringLiteral("records"))->model()->rowCount(), 0);
+    EXPECT_EQ(model->rowCount(), 0);
 }
 
 }  // namespace
