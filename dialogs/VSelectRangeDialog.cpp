@@ -11,6 +11,7 @@
 #include "model/FieldRange.h"
 #include "model/RangeInfo.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ListAnnouncements.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TemplateDialog.h"
 #include "resources/ResourceAccess.h"
@@ -211,13 +212,21 @@ void VSelectRangeDialog::SetAccessibleNames()
         QWidget* widget;
         int text;
     } names[] = {
-        {m_operatorList, sid::kOperatorListName},  {m_firstValueBox, sid::kFirstValueName},
-        {m_secondValueBox, sid::kSecondValueName}, {m_valueList, sid::kValueListName},
-        {m_formulaBox, sid::kFormulaBoxName},      {m_periodList, sid::kPeriodListName},
+        {m_operatorList, sid::kOperatorListName},
+        {m_firstValueBox, sid::kFirstValueName},
+        {m_secondValueBox, sid::kSecondValueName},
+        {m_valueList, sid::kValueListName},
+        {m_formulaBox, sid::kFormulaBoxName},
+        {m_periodList, sid::kPeriodListName},
         {m_tabStrip, sid::kTabStripName},
+        {m_deleteValueButton, sid::kDeleteValueName},
+        {m_deleteRangeButton, sid::kDeleteRangeName},
     };
     for (const auto& name : names)
         name.widget->setAccessibleName(ResourceText(name.text));
+    // A screen reader reads and edits a value box's text in its edit.
+    for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox})
+        box->lineEdit()->setAccessibleName(box->accessibleName());
 }
 
 void VSelectRangeDialog::setVisible(bool visible)
@@ -668,7 +677,7 @@ void VSelectRangeDialog::OnFirstValuePicked(int index)
     if (GroupOf(m_nOperation) == OperationGroup::ValueList && index >= 0) {
         const QString text = m_firstValueBox->itemText(index);
         if (!IsValueListEntry(text))
-            m_valueList->AddString(text);
+            ui::AnnounceEntryAdded(*m_valueList, m_valueList->AddString(text));
         PostDeleteSelectedText(true);
     }
     OnConditionEdited();
@@ -692,7 +701,7 @@ void VSelectRangeDialog::OnAddValue()
         const QString text = m_firstValueBox->currentText();
         if (!text.isEmpty()) {
             if (!IsValueListEntry(text))
-                m_valueList->AddString(text);
+                ui::AnnounceEntryAdded(*m_valueList, m_valueList->AddString(text));
             PostDeleteSelectedText(false);
         }
     }
@@ -703,8 +712,10 @@ void VSelectRangeDialog::OnDeleteValue()
 {
     if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
         const int selected = m_valueList->CurSel();
-        if (selected >= 0)
+        if (selected >= 0) {
+            ui::AnnounceEntryRemoving(*m_valueList, selected);
             m_valueList->DeleteString(selected);
+        }
         m_firstValueBox->setEditText(QString());
     }
     OnConditionEdited();

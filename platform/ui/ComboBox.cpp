@@ -1,5 +1,7 @@
 #include "platform/ui/ComboBox.h"
 
+#include "platform/ui/ComboBoxAccessible.h"
+
 #include <QLineEdit>
 #include <QListView>
 #include <QStyleOptionComboBox>
@@ -9,6 +11,7 @@ namespace movrel::ui {
 
 ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent)
 {
+    InstallComboBoxAccessibility();
     setEditable(editable);
     if (editable) {
         setInsertPolicy(QComboBox::NoInsert);

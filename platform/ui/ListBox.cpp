@@ -193,6 +193,31 @@ void ListBox::updateGeometries()
     bar->setPageStep(viewport()->width());
 }
 
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+    QListWidget::focusInEvent(event);
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list view announces its new current entry as focused whether or
+    // not it has the focus; without the focus only the item view's own
+    // handling runs.
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 int ListBox::CurSel() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
@@ -205,7 +230,12 @@ void ListBox::SetCurSel(int index)
         clearSelection();
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    // Without the focus the entry is only selected: the current mark
+    // follows when the focus comes.
+    if (hasFocus())
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->select(model()->index(index, 0), QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(index));
 }
 

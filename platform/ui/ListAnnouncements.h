@@ -1,0 +1,18 @@
+// Tells accessibility tools that an entry came into or is leaving a list,
+// as a children-changed event of the list. Qt's item views announce such
+// changes to the AT-SPI bridge in a form that screen readers drop, so the
+// dialogs announce the entries the user adds and removes themselves. Both do
+// nothing while nobody listens (AccessibilityListens).
+#pragma once
+
+class QAbstractItemView;
+
+namespace movrel::ui {
+
+// The entry at row has just been added.
+void AnnounceEntryAdded(QAbstractItemView& list, int row);
+
+// The entry at row is about to be removed: call before removing it.
+void AnnounceEntryRemoving(QAbstractItemView& list, int row);
+
+}  // namespace movrel::ui
