@@ -95,4 +95,21 @@ inline std::vector<QAccessibleInterface*> FocusedObjects(QAccessibleInterface* r
     return found;
 }
 
+// The names and roles of the objects under root that say they are focused
+// but are neither the control with the keyboard focus nor a part of it
+// (the current entry of a list, the edit of a combo box): what a screen
+// reader would take for a second focused control.
+inline QStringList FocusedBesides(QAccessibleInterface* root, QAccessibleInterface* focusControl)
+{
+    QStringList others;
+    for (QAccessibleInterface* object : FocusedObjects(root)) {
+        QAccessibleInterface* up = object;
+        while (up != nullptr && up != focusControl)
+            up = up->parent();
+        if (up == nullptr)
+            others.append(QStringLiteral("%1 (role %2)").arg(object->text(QAccessible::Name)).arg(int(object->role())));
+    }
+    return others;
+}
+
 }  // namespace movrel::testing

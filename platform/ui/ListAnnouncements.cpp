@@ -35,4 +35,9 @@ void AnnounceEntryRemoving(QAbstractItemView& list, int row)
     AnnounceEntry(list, row, QAccessible::ObjectDestroyed);
 }
 
+void AnnounceEntryFocused(QAbstractItemView& list, int row)
+{
+    AnnounceEntry(list, row, QAccessible::Focus);
+}
+
 }  // namespace movrel::ui

@@ -1,7 +1,7 @@
 // Tells accessibility tools that an entry came into or is leaving a list,
-// as a children-changed event of the list. Qt's item views announce such
+// as a children-changed event of the list, or that it is the focused one. Qt's item views announce such
 // changes to the AT-SPI bridge in a form that screen readers drop, so the
-// dialogs announce the entries the user adds and removes themselves. Both do
+// dialogs announce the entries the user adds and removes themselves. Each does
 // nothing while nobody listens (AccessibilityListens).
 #pragma once
 
@@ -14,5 +14,8 @@ void AnnounceEntryAdded(QAbstractItemView& list, int row);
 
 // The entry at row is about to be removed: call before removing it.
 void AnnounceEntryRemoving(QAbstractItemView& list, int row);
+
+// The entry at row is the focused one (of a list that has the focus).
+void AnnounceEntryFocused(QAbstractItemView& list, int row);
 
 }  // namespace movrel::ui

@@ -1,5 +1,7 @@
 #include "platform/ui/ListBox.h"
 
+#include "platform/ui/ListAnnouncements.h"
+
 #include <QCollatorSortKey>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -195,10 +197,21 @@ void ListBox::updateGeometries()
 
 void ListBox::focusInEvent(QFocusEvent* event)
 {
-    const QModelIndexList selected = selectionModel()->selectedIndexes();
-    if (!selected.isEmpty())
-        selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
     QListWidget::focusInEvent(event);
+    // Once the focus change is done, so that a screen reader hears the
+    // entry after the list (Qt announces the list after this handler).
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!hasFocus())
+                return;
+            const QModelIndexList selected = selectionModel()->selectedIndexes();
+            if (!selected.isEmpty() && currentIndex() != selected.first())
+                selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+            else if (currentIndex().isValid())
+                AnnounceEntryFocused(*this, currentIndex().row());
+        },
+        Qt::QueuedConnection);
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event)
