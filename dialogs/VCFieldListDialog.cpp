@@ -77,6 +77,9 @@ void VCFieldListDialog::OnBrowse()
         return;
     VCBrowseDataDialog browse(item->m_pField, this);
     browse.exec();
+    // The picker is the active window again (a bare X server would leave
+    // the keyboard to the root window), with the focus where it was.
+    activateWindow();
 }
 
 }  // namespace movrel

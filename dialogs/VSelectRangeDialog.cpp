@@ -404,7 +404,9 @@ void VSelectRangeDialog::DeleteRangeTab(FieldListDialogItem* item)
 FieldListDialogItem* VSelectRangeDialog::RunFieldsPicker()
 {
     VCFieldListDialog picker(m_fieldItems, this);
-    if (picker.exec() != QDialog::Accepted)
+    const int result = picker.exec();
+    TakeBackActivation();
+    if (result != QDialog::Accepted)
         return nullptr;
     return dynamic_cast<FieldListDialogItem*>(picker.Selected());
 }
@@ -728,6 +730,17 @@ void VSelectRangeDialog::OnBrowseData()
         return;
     VCBrowseDataDialog browse(range->Field(), this);
     browse.exec();
+    TakeBackActivation();
+}
+
+// After a window of ours closes, the dialog is the active window again, so
+// that the keys and a screen reader's focus come back to its controls. A
+// window manager does that on its own; a bare X server leaves the keyboard
+// to the root window.
+void VSelectRangeDialog::TakeBackActivation()
+{
+    if (isVisible())
+        activateWindow();
 }
 
 // ---- tabs ------------------------------------------------------------------------------------

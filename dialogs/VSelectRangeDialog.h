@@ -110,6 +110,7 @@ private:
     bool IsStringField() const;
     // The picker over m_fieldItems; the chosen field item, or null on Cancel.
     FieldListDialogItem* RunFieldsPicker();
+    void TakeBackActivation();
     int FirstRangeIndexOf(const FieldDefinition* field) const;
     void MoveToTab(int step);
     void IgnoreRestOfPress();

@@ -11,6 +11,10 @@ packages=(
   fontconfig fonts-dejavu-core
   clang-format git
   libxcb1-dev
+  # A screen reader's world for the accessibility tests: an X server, a
+  # private session bus, the accessibility bus and a reader over AT-SPI.
+  xvfb xauth dbus dbus-daemon dbus-bin at-spi2-core
+  python3 python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
 
 missing=()

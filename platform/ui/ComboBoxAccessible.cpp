@@ -68,12 +68,19 @@ public:
         return s;
     }
 
-    QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
+    // Opening the list, and (QAccessibleWidget's) taking the focus, by
+    // which a screen reader moves into the box.
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
 
     void doAction(const QString& name) override
     {
-        if (name != showMenuAction() && name != pressAction())
+        if (name != showMenuAction() && name != pressAction()) {
+            QAccessibleWidget::doAction(name);
             return;
+        }
         if (Box()->view()->isVisible())
             Box()->hidePopup();
         else

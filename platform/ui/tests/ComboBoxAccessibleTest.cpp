@@ -4,6 +4,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -65,6 +66,15 @@ TEST_P(AccessibleComboBox, WithoutANameTakesItsLabel)
     EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Operator"));
 }
 
+TEST_P(AccessibleComboBox, TakesTheFocusWhenAScreenReaderMovesThere)
+{
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(box.hasFocus());
+    EXPECT_TRUE(accessible->state().focused);
+}
+
 TEST_P(AccessibleComboBox, HasItsListAndWhenEditableItsEditAsChildren)
 {
     const int expected = GetParam().editable ? 2 : 1;
@@ -93,6 +103,7 @@ TEST_P(AccessibleComboBox, ItsActionOpensAndClosesTheList)
     QAccessibleActionInterface* actions = accessible->actionInterface();
     ASSERT_NE(actions, nullptr);
     EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+    EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::setFocusAction()));
     EXPECT_FALSE(accessible->state().expanded);
     actions->doAction(QAccessibleActionInterface::showMenuAction());
     EXPECT_TRUE(box.view()->isVisible());
