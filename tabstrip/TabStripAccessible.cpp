@@ -150,7 +150,13 @@ protected:
     }
 };
 
-void Announce(QAccessibleInterface* part, QAccessible::Event event);
+void Announce(QAccessibleInterface* part, QAccessible::Event event)
+{
+    if (part == nullptr)
+        return;
+    QAccessibleEvent notice(part, event);
+    QAccessible::updateAccessibility(&notice);
+}
 
 // The strip itself. Its children are made when first asked for and kept, as
 // a screen reader holds on to them: a tab's interface stays its tab's while
@@ -258,14 +264,6 @@ private:
 
     mutable std::vector<QAccessible::Id> m_children;
 };
-
-void Announce(QAccessibleInterface* part, QAccessible::Event event)
-{
-    if (part == nullptr)
-        return;
-    QAccessibleEvent notice(part, event);
-    QAccessible::updateAccessibility(&notice);
-}
 
 // The strip's interface, made if nobody asked for it yet; null while nobody
 // listens, so that nothing is made for nobody.

@@ -197,18 +197,18 @@ void ListBox::updateGeometries()
 
 void ListBox::focusInEvent(QFocusEvent* event)
 {
+    // The keys start from the selected entry.
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && currentIndex() != selected.first())
+        selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
     QListWidget::focusInEvent(event);
-    // Once the focus change is done, so that a screen reader hears the
-    // entry after the list (Qt announces the list after this handler).
+    // Qt announces the list itself as focused after this handler; the entry
+    // is announced once more after that, so that a screen reader's focus
+    // ends on the entry.
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (!hasFocus())
-                return;
-            const QModelIndexList selected = selectionModel()->selectedIndexes();
-            if (!selected.isEmpty() && currentIndex() != selected.first())
-                selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
-            else if (currentIndex().isValid())
+            if (hasFocus() && currentIndex().isValid())
                 AnnounceEntryFocused(*this, currentIndex().row());
         },
         Qt::QueuedConnection);
