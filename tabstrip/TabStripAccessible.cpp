@@ -1,6 +1,7 @@
 #include "tabstrip/TabStripAccessible.h"
 
 #include "platform/ui/AccessibilityListeners.h"
+#include "platform/ui/AccessibleFactoryRegistration.h"
 
 #include "tabstrip/CSTabControl.h"
 #include "tabstrip/TabStripCodes.h"
@@ -281,20 +282,11 @@ QAccessibleInterface* StripAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-// The factory is removed again when the module is unloaded: Qt, which stays
-// loaded in the host, must not call into code that is gone.
-struct FactoryRegistration {
-    FactoryRegistration() { QAccessible::installFactory(&StripAccessibleFactory); }
-    ~FactoryRegistration() { QAccessible::removeFactory(&StripAccessibleFactory); }
-    FactoryRegistration(const FactoryRegistration&) = delete;
-    FactoryRegistration& operator=(const FactoryRegistration&) = delete;
-};
-
 }  // namespace
 
 void InstallTabStripAccessibility()
 {
-    static const FactoryRegistration registration;
+    static const ui::AccessibleFactoryRegistration registration(&StripAccessibleFactory);
 }
 
 void AnnounceTabInserted(CSTabControl& strip, int index)

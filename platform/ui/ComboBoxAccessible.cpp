@@ -1,5 +1,6 @@
 #include "platform/ui/ComboBoxAccessible.h"
 
+#include "platform/ui/AccessibleFactoryRegistration.h"
 #include "platform/ui/ComboBox.h"
 
 #include <QAbstractItemView>
@@ -103,20 +104,11 @@ QAccessibleInterface* ComboBoxAccessibleFactory(const QString& className, QObjec
     return new ComboBoxAccessible(box);
 }
 
-// Removed again when the module is unloaded: Qt, which stays loaded in the
-// host, must not call into code that is gone.
-struct FactoryRegistration {
-    FactoryRegistration() { QAccessible::installFactory(&ComboBoxAccessibleFactory); }
-    ~FactoryRegistration() { QAccessible::removeFactory(&ComboBoxAccessibleFactory); }
-    FactoryRegistration(const FactoryRegistration&) = delete;
-    FactoryRegistration& operator=(const FactoryRegistration&) = delete;
-};
-
 }  // namespace
 
 void InstallComboBoxAccessibility()
 {
-    static const FactoryRegistration registration;
+    static const AccessibleFactoryRegistration registration(&ComboBoxAccessibleFactory);
 }
 
 }  // namespace movrel::ui
