@@ -22,11 +22,16 @@ import sys
 import tempfile
 import time
 import unittest
+import warnings
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
+
+# The action's name has no undeprecated getter in the bindings of this
+# at-spi2 release.
+warnings.filterwarnings("ignore", "Atspi.Action.get_action_name is deprecated", DeprecationWarning)
 
 QUARRIN = None
 DEADLINE = 60.0  # seconds; generous for a busy two-core machine
