@@ -1,8 +1,9 @@
-// Tells accessibility tools that an entry came into or is leaving a list,
-// as a children-changed event of the list, or that it is the focused one. Qt's item views announce such
-// changes to the AT-SPI bridge in a form that screen readers drop, so the
-// dialogs announce the entries the user adds and removes themselves. Each does
-// nothing while nobody listens (AccessibilityListens).
+// Tells accessibility tools that an entry came into or is leaving a list
+// (a children-changed event of the list), or that it is the focused one.
+// Qt's item views tell the AT-SPI bridge nothing a screen reader takes in
+// when rows come and go, so the dialogs announce the entries the user adds
+// and removes themselves. Each does nothing while nobody listens
+// (AccessibilityListens).
 #pragma once
 
 class QAbstractItemView;
