@@ -65,3 +65,19 @@ function(movrel_add_benchmark)
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_target_properties(${B_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
 endfunction()
+
+# Tests of what a screen reader is told: Qt tells it only while its AT-SPI
+# bridge is connected, so such a suite runs as one ctest test under
+# testing/with-accessibility-bus.sh (Xvfb, a private session bus with the
+# accessibility bus, the bridge on).
+#   movrel_add_accessibility_gtest(NAME <target> SOURCES <files...> LIBS <targets...>)
+function(movrel_add_accessibility_gtest)
+  if(NOT MOVREL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock movrel_qt_gtest_main)
+  add_test(NAME ${T_NAME} COMMAND ${PROJECT_SOURCE_DIR}/testing/with-accessibility-bus.sh $<TARGET_FILE:${T_NAME}>)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${MOVREL_TEST_ENV}" TIMEOUT 300)
+endfunction()

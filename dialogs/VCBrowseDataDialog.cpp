@@ -46,6 +46,27 @@ VCBrowseDataDialog::VCBrowseDataDialog(const FieldDefinition* field, QWidget* pa
     FillValueList();
     if (QWidget* paste = ui::ControlById(*this, Id::kPasteButton))
         paste->hide();
+    NameAfterField();
+    // The list is what the window is about: it has the focus when it opens,
+    // so that the arrow keys move through the values.
+    if (QWidget* list = ui::ControlById(*this, Id::kBrowseValueList))
+        list->setFocus(Qt::OtherFocusReason);
+}
+
+// The title and the list say whose values they show, for the eye and for a
+// screen reader (which would otherwise call the list "Browse Data").
+void VCBrowseDataDialog::NameAfterField()
+{
+    if (m_pField == nullptr)
+        return;
+    const QString field = QString::fromStdU16String(m_pField->Name());
+    const QString title = ResourceText(resources::StringId::kBrowseDataTitle);
+    if (!title.isEmpty())
+        setWindowTitle(title.arg(windowTitle(), field));
+    const QString listName = ResourceText(resources::StringId::kBrowseValueListName);
+    QWidget* list = ui::ControlById(*this, Id::kBrowseValueList);
+    if (list != nullptr && !listName.isEmpty())
+        list->setAccessibleName(listName.arg(field));
 }
 
 void VCBrowseDataDialog::ShowTypeAndLength()

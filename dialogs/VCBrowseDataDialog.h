@@ -23,6 +23,7 @@ public:
 private:
     void ShowTypeAndLength();
     void FillValueList();
+    void NameAfterField();
 
     const FieldDefinition* m_pField;
     QString m_strType;

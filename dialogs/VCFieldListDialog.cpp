@@ -39,6 +39,9 @@ VCFieldListDialog::VCFieldListDialog(const OrderedCltn& items, QWidget* parent) 
         connect(browse, &QPushButton::clicked, this, &VCFieldListDialog::OnBrowse);
     connect(m_fieldList, &ui::ListBox::doubleClicked, this, &VCFieldListDialog::accept);
     FillFieldList();
+    // The list is what the picker is about: it has the focus when the
+    // picker opens, so that the arrow keys move through the fields.
+    m_fieldList->setFocus(Qt::OtherFocusReason);
 }
 
 void VCFieldListDialog::FillFieldList()
@@ -74,6 +77,9 @@ void VCFieldListDialog::OnBrowse()
         return;
     VCBrowseDataDialog browse(item->m_pField, this);
     browse.exec();
+    // The picker is the active window again (a bare X server would leave
+    // the keyboard to the root window), with the focus where it was.
+    activateWindow();
 }
 
 }  // namespace movrel

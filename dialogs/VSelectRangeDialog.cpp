@@ -13,6 +13,7 @@
 #include "model/RangeInfo.h"
 #include "platform/ui/CaseInsensitiveTextSet.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/ListAnnouncements.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/TemplateDialog.h"
 #include "resources/ResourceAccess.h"
@@ -218,13 +219,21 @@ void VSelectRangeDialog::SetAccessibleNames()
         QWidget* widget;
         int text;
     } names[] = {
-        {m_operatorList, sid::kOperatorListName},  {m_firstValueBox, sid::kFirstValueName},
-        {m_secondValueBox, sid::kSecondValueName}, {m_valueList, sid::kValueListName},
-        {m_formulaBox, sid::kFormulaBoxName},      {m_periodList, sid::kPeriodListName},
+        {m_operatorList, sid::kOperatorListName},
+        {m_firstValueBox, sid::kFirstValueName},
+        {m_secondValueBox, sid::kSecondValueName},
+        {m_valueList, sid::kValueListName},
+        {m_formulaBox, sid::kFormulaBoxName},
+        {m_periodList, sid::kPeriodListName},
         {m_tabStrip, sid::kTabStripName},
+        {m_deleteValueButton, sid::kDeleteValueName},
+        {m_deleteRangeButton, sid::kDeleteRangeName},
     };
     for (const auto& name : names)
         name.widget->setAccessibleName(ResourceText(name.text));
+    // A screen reader reads and edits a value box's text in its edit.
+    for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox})
+        box->lineEdit()->setAccessibleName(box->accessibleName());
 }
 
 void VSelectRangeDialog::setVisible(bool visible)
@@ -412,7 +421,9 @@ void VSelectRangeDialog::DeleteRangeTab(FieldListDialogItem* item)
 FieldListDialogItem* VSelectRangeDialog::RunFieldsPicker()
 {
     VCFieldListDialog picker(m_fieldItems, this);
-    if (picker.exec() != QDialog::Accepted)
+    const int result = picker.exec();
+    TakeBackActivation();
+    if (result != QDialog::Accepted)
         return nullptr;
     return dynamic_cast<FieldListDialogItem*>(picker.Selected());
 }
@@ -702,7 +713,7 @@ void VSelectRangeDialog::AddToValueList(const QString& text)
 {
     if (text.isEmpty() || IsValueListEntry(text))
         return;
-    m_valueList->AddString(text);
+    ui::AnnounceEntryAdded(*m_valueList, m_valueList->AddString(text));
     m_bEdited = true;
 }
 
@@ -759,6 +770,7 @@ void VSelectRangeDialog::OnDeleteValue()
     if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
         const int selected = m_valueList->CurSel();
         if (selected >= 0) {
+            ui::AnnounceEntryRemoving(*m_valueList, selected);
             m_valueList->DeleteString(selected);
             m_bEdited = true;
         }
@@ -774,6 +786,17 @@ void VSelectRangeDialog::OnBrowseData()
         return;
     VCBrowseDataDialog browse(range->Field(), this);
     browse.exec();
+    TakeBackActivation();
+}
+
+// After a window of ours closes, the dialog is the active window again, so
+// that the keys and a screen reader's focus come back to its controls. A
+// window manager does that on its own; a bare X server leaves the keyboard
+// to the root window.
+void VSelectRangeDialog::TakeBackActivation()
+{
+    if (isVisible())
+        activateWindow();
 }
 
 // ---- tabs ------------------------------------------------------------------------------------

@@ -114,6 +114,7 @@ private:
     OperationGroup ShownGroup();
     // The picker over m_fieldItems; the chosen field item, or null on Cancel.
     FieldListDialogItem* RunFieldsPicker();
+    void TakeBackActivation();
     int FirstRangeIndexOf(const FieldDefinition* field) const;
     void MoveToTab(int step);
     void IgnoreRestOfPress();

@@ -40,6 +40,12 @@ constexpr int32_t kValueListName = 10330;
 constexpr int32_t kFormulaBoxName = 10331;
 constexpr int32_t kPeriodListName = 10332;
 constexpr int32_t kTabStripName = 10333;
+// Names that tell the two Delete buttons apart, and Browse Data's title
+// ("%1: %2", caption and field name) and list name ("Values of %1").
+constexpr int32_t kDeleteValueName = 10334;
+constexpr int32_t kDeleteRangeName = 10335;
+constexpr int32_t kBrowseDataTitle = 10336;
+constexpr int32_t kBrowseValueListName = 10337;
 }  // namespace StringId
 
 namespace DialogId {

@@ -14,7 +14,10 @@ packages=(
   adwaita-qt6
   locales
   python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6
-  xvfb xauth
+  # A screen reader's world for the accessibility tests: an X server, a
+  # private session bus, the accessibility bus and a reader over AT-SPI.
+  xvfb xauth dbus dbus-daemon dbus-bin at-spi2-core
+  python3-gi gir1.2-atspi-2.0 python3-pyatspi
 )
 
 missing=()

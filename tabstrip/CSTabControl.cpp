@@ -87,7 +87,7 @@ void CSTabControl::AddTab(const QString& text)
     RecalcLayout(m_nFirstTab);
     update();
     updateGeometry();
-    NotifyAccessibility(QAccessible::ObjectReorder, -1);
+    AnnounceTabInserted(*this, GetTabCount() - 1);
 }
 
 bool CSTabControl::InsertTab(int index, const QString& text)
@@ -107,13 +107,15 @@ bool CSTabControl::InsertTab(int index, const QString& text)
     RecalcLayout(std::min(m_nFirstTab, index));
     update();
     updateGeometry();
-    NotifyAccessibility(QAccessible::ObjectReorder, -1);
+    AnnounceTabInserted(*this, index);
     return true;
 }
 
 void CSTabControl::DeleteTab(int index)
 {
     RequireValidIndex(index, "DeleteTab");
+    AnnounceTabRemoving(*this, index);
+    const bool selectedGoes = index == m_nCurSel;
     m_tabs.erase(m_tabs.begin() + index);
     ForgetWidths();
     if (m_nCurSel > index)
@@ -124,7 +126,9 @@ void CSTabControl::DeleteTab(int index)
     EnsureTabVisible(m_nCurSel);
     update();
     updateGeometry();
-    NotifyAccessibility(QAccessible::ObjectReorder, -1);
+    // Another tab is selected now, without a notification to the parent.
+    if (selectedGoes)
+        AnnounceSelectionChanged(*this, -1, m_nCurSel);
 }
 
 CSTabItem& CSTabControl::GetTab(int index)
@@ -163,17 +167,8 @@ bool CSTabControl::SetCurSel(int index)
     InvalidateTab(old, true);
     InvalidateTab(index, true);
     EnsureTabVisible(index);
-    NotifyAccessibility(QAccessible::Selection, index);
+    AnnounceSelectionChanged(*this, old, index);
     return true;
-}
-
-void CSTabControl::NotifyAccessibility(QAccessible::Event event, int child)
-{
-    if (!QAccessible::isActive())
-        return;
-    QAccessibleEvent notice(this, event);
-    notice.setChild(child);
-    QAccessible::updateAccessibility(&notice);
 }
 
 // --- geometry -------------------------------------------------------------------

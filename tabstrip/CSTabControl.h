@@ -10,7 +10,6 @@
 #include "tabstrip/TabRect.h"
 #include "tabstrip/TabStripCodes.h"
 
-#include <QAccessible>
 #include <QBasicTimer>
 #include <QFont>
 #include <QImage>
@@ -136,7 +135,6 @@ private:
     void OnRepeatTimer();
     void OnMouseMove(QPoint point);
     void ReleasePressedButton();
-    void NotifyAccessibility(QAccessible::Event event, int child);
     void LoadScrollBitmap();
     void UpdateScrollRect(int width);
     void DrawScrollButtons(QPainter& painter);

@@ -1,5 +1,8 @@
 #include "tabstrip/TabStripAccessible.h"
 
+#include "platform/ui/AccessibilityListeners.h"
+#include "platform/ui/AccessibleFactoryRegistration.h"
+
 #include "tabstrip/CSTabControl.h"
 #include "tabstrip/TabStripCodes.h"
 
@@ -69,6 +72,8 @@ public:
 
     int Element() const { return m_element; }
     const CSTabControl* Strip() const { return m_strip.data(); }
+    // A tab's interface follows its tab when tabs before it come or go.
+    void MoveTo(int element) { m_element = element; }
 
 protected:
     virtual bool IsPartOfStrip() const = 0;
@@ -76,7 +81,7 @@ protected:
     virtual QRect LocalRect() const = 0;
 
     QPointer<CSTabControl> m_strip;
-    const int m_element;
+    int m_element;
 };
 
 class TabAccessible : public StripPartAccessible {
@@ -146,8 +151,18 @@ protected:
     }
 };
 
-// The strip itself. Its children are made when first asked for and kept
-// until the number of tabs changes, as a screen reader holds on to them.
+void Announce(QAccessibleInterface* part, QAccessible::Event event)
+{
+    if (part == nullptr)
+        return;
+    QAccessibleEvent notice(part, event);
+    QAccessible::updateAccessibility(&notice);
+}
+
+// The strip itself. Its children are made when first asked for and kept, as
+// a screen reader holds on to them: a tab's interface stays its tab's while
+// tabs are inserted and deleted around it, so what a reader has learnt of a
+// tab (its name) stays true.
 class StripAccessible : public QAccessibleWidget {
 public:
     explicit StripAccessible(CSTabControl* strip) : QAccessibleWidget(strip, QAccessible::PageTabList) {}
@@ -160,6 +175,7 @@ public:
         const int count = childCount();
         if (index < 0 || index >= count)
             return nullptr;
+        // Tabs changed while nobody listened: start afresh.
         if (static_cast<int>(m_children.size()) != count) {
             ForgetChildren();
             m_children.assign(static_cast<size_t>(count), QAccessible::Id{0});
@@ -184,6 +200,28 @@ public:
         return element == STAB_HIT_NOWHERE ? nullptr : child(ChildIndexOf(element));
     }
 
+    // Tab index has just been inserted.
+    void TabInserted(int index)
+    {
+        const int count = childCount();
+        if (static_cast<int>(m_children.size()) == count - 1) {
+            m_children.insert(m_children.begin() + index, QAccessible::Id{0});
+            RenumberTabsFrom(index + 1);
+        }
+        Announce(child(index), QAccessible::ObjectCreated);
+    }
+
+    // Tab index is about to be deleted.
+    void TabRemoving(int index)
+    {
+        QAccessibleInterface* gone = child(index);
+        Announce(gone, QAccessible::ObjectDestroyed);
+        const QAccessible::Id id = m_children[static_cast<size_t>(index)];
+        m_children.erase(m_children.begin() + index);
+        QAccessible::deleteAccessibleInterface(id);
+        RenumberTabsFrom(index);
+    }
+
 private:
     CSTabControl* Strip() const { return static_cast<CSTabControl*>(widget()); }
 
@@ -205,6 +243,17 @@ private:
         return new ScrollButtonAccessible(Strip(), index == tabs ? STAB_SCROLL_BACK : STAB_SCROLL_FORWARD);
     }
 
+    // The tabs' interfaces from index on stand at the positions they now have
+    // in m_children (the last two entries are the scroll buttons).
+    void RenumberTabsFrom(int index)
+    {
+        for (size_t i = static_cast<size_t>(index); i + 2 < m_children.size(); ++i) {
+            if (m_children[i] != 0)
+                static_cast<StripPartAccessible*>(QAccessible::accessibleInterface(m_children[i]))
+                    ->MoveTo(static_cast<int>(i));
+        }
+    }
+
     void ForgetChildren() const
     {
         for (const QAccessible::Id id : m_children) {
@@ -217,6 +266,15 @@ private:
     mutable std::vector<QAccessible::Id> m_children;
 };
 
+// The strip's interface, made if nobody asked for it yet; null while nobody
+// listens, so that nothing is made for nobody.
+StripAccessible* ListeningStrip(CSTabControl& strip)
+{
+    if (!ui::AccessibilityListens())
+        return nullptr;
+    return dynamic_cast<StripAccessible*>(QAccessible::queryAccessibleInterface(&strip));
+}
+
 QAccessibleInterface* StripAccessibleFactory(const QString&, QObject* object)
 {
     if (auto* strip = qobject_cast<CSTabControl*>(object))
@@ -224,20 +282,36 @@ QAccessibleInterface* StripAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
-// The factory is removed again when the module is unloaded: Qt, which stays
-// loaded in the host, must not call into code that is gone.
-struct FactoryRegistration {
-    FactoryRegistration() { QAccessible::installFactory(&StripAccessibleFactory); }
-    ~FactoryRegistration() { QAccessible::removeFactory(&StripAccessibleFactory); }
-    FactoryRegistration(const FactoryRegistration&) = delete;
-    FactoryRegistration& operator=(const FactoryRegistration&) = delete;
-};
-
 }  // namespace
 
 void InstallTabStripAccessibility()
 {
-    static const FactoryRegistration registration;
+    static const ui::AccessibleFactoryRegistration registration(&StripAccessibleFactory);
+}
+
+void AnnounceTabInserted(CSTabControl& strip, int index)
+{
+    if (StripAccessible* list = ListeningStrip(strip))
+        list->TabInserted(index);
+}
+
+void AnnounceTabRemoving(CSTabControl& strip, int index)
+{
+    if (StripAccessible* list = ListeningStrip(strip))
+        list->TabRemoving(index);
+}
+
+void AnnounceSelectionChanged(CSTabControl& strip, int previous, int current)
+{
+    StripAccessible* list = ListeningStrip(strip);
+    if (list == nullptr)
+        return;
+    // The tab that lost the selection first, so that a reader that keeps
+    // one selected tab never holds two.
+    if (previous != current && previous >= 0 && previous < strip.GetTabCount())
+        Announce(list->child(previous), QAccessible::SelectionRemove);
+    if (current >= 0 && current < strip.GetTabCount())
+        Announce(list->child(current), QAccessible::Selection);
 }
 
 }  // namespace movrel

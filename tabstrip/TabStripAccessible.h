@@ -7,8 +7,19 @@
 
 namespace movrel {
 
+class CSTabControl;
+
 // Installs, once per process, the factory that gives every strip (and every
 // class derived from it) its accessible interface.
 void InstallTabStripAccessibility();
+
+// What the strip tells accessibility tools of its changes: a tab that came
+// (children-changed "add"), a tab that is going (children-changed
+// "remove", sent while the tab is still there), and a change of the selected
+// tab (the previous tab deselected, then the new one selected). Each does
+// nothing while no tool listens.
+void AnnounceTabInserted(CSTabControl& strip, int index);
+void AnnounceTabRemoving(CSTabControl& strip, int index);
+void AnnounceSelectionChanged(CSTabControl& strip, int previous, int current);
 
 }  // namespace movrel

@@ -167,7 +167,7 @@ TEST(BrowseData, CaptionAndTextsComeFromTheResourceModule)
     resources::ScopedCurrentResources german(testing::LanguageModule("DEU"));
     auto field = testing::MakeField(u"Name", typecode::kString, 20);
     VCBrowseDataDialog dialog(field.get(), nullptr);
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Daten durchsuchen"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Daten durchsuchen: Name"));
     EXPECT_EQ(dialog.TypeText(), QStringLiteral("Zeichenfolge"));
     EXPECT_EQ(ui::ControlAs<QPushButton>(dialog, Id::kOk)->text(), QStringLiteral("&Fertig"));
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/ComboBox.h"
 
+#include "platform/ui/ComboBoxAccessible.h"
+
 #include <QEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -12,6 +14,7 @@ namespace movrel::ui {
 
 ComboBox::ComboBox(bool editable, QWidget* parent) : QComboBox(parent)
 {
+    InstallComboBoxAccessibility();
     setEditable(editable);
     if (editable) {
         setInsertPolicy(QComboBox::NoInsert);

@@ -1,5 +1,6 @@
 #include "platform/ui/ListBox.h"
 
+#include "platform/ui/ListAnnouncements.h"
 #include "platform/ui/ScrollAreaFace.h"
 
 #include <QCollatorSortKey>
@@ -277,6 +278,42 @@ void ListBox::updateGeometries()
     bar->setPageStep(viewport()->width());
 }
 
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    // The keys start from the selected entry.
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (!selected.isEmpty() && currentIndex() != selected.first())
+        selectionModel()->setCurrentIndex(selected.first(), QItemSelectionModel::NoUpdate);
+    QListWidget::focusInEvent(event);
+    // Qt announces the list itself as focused after this handler; the entry
+    // is announced once more after that, so that a screen reader's focus
+    // ends on the entry.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus() && currentIndex().isValid())
+                AnnounceEntryFocused(*this, currentIndex().row());
+        },
+        Qt::QueuedConnection);
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // The list view announces its new current entry as focused whether or
+    // not it has the focus; without the focus only the item view's own
+    // handling runs.
+    if (hasFocus())
+        QListWidget::currentChanged(current, previous);
+    else
+        QAbstractItemView::currentChanged(current, previous);
+}
+
 int ListBox::CurSel() const
 {
     const QModelIndexList selected = selectionModel()->selectedIndexes();
@@ -289,7 +326,12 @@ void ListBox::SetCurSel(int index)
         clearSelection();
         return;
     }
-    setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    // Without the focus the entry is only selected: the current mark
+    // follows when the focus comes.
+    if (hasFocus())
+        setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->select(model()->index(index, 0), QItemSelectionModel::ClearAndSelect);
     scrollToItem(item(index));
 }
 

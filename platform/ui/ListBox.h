@@ -76,6 +76,13 @@ signals:
 
 protected:
     void updateGeometries() override;
+    // The current-entry mark (the one a screen reader takes for the focused
+    // entry) stands only while the list has the focus, on its selected
+    // entry; otherwise a list the user is not in would be announced as
+    // focused beside the control that has the focus.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     struct FoldedEntry {

@@ -59,6 +59,10 @@ const ExpectedString kStrings[] = {
     {10331, u"Formula"},
     {10332, u"Period"},
     {10333, u"Conditions"},
+    {10334, u"Delete value"},
+    {10335, u"Delete condition"},
+    {10336, u"%1: %2"},
+    {10337, u"Values of %1"},
 };
 
 TEST(BuiltinResources, CarryEveryStringWithItsExactText)

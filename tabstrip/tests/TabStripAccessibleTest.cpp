@@ -222,5 +222,16 @@ TEST_F(TabStripAccessible, ParentMayDestroyTheStripWhileHandlingThePress)
     EXPECT_EQ(parent.received.back(), Sent(WM_STAB_SELCHANGE, 6));
 }
 
+// Without a listener nothing is announced; the interfaces made before are
+// given up and made afresh when asked for next.
+TEST_F(TabStripAccessible, TabsChangedWhileNobodyListenedAreReadAfresh)
+{
+    const QAccessible::Id city = QAccessible::uniqueId(Child(2));
+    strip->InsertTab(0, QStringLiteral("First"));
+    EXPECT_EQ(Child(0)->text(QAccessible::Name), QStringLiteral("First"));
+    EXPECT_EQ(Child(3)->text(QAccessible::Name), QStringLiteral("City"));
+    EXPECT_EQ(QAccessible::accessibleInterface(city), nullptr);
+}
+
 }  // namespace
 }  // namespace movrel::tabtest
