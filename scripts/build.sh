@@ -26,4 +26,6 @@ if [ $# -gt 0 ]; then
 fi
 
 cmake -S . -B "build/$flavour" -G Ninja "${args[@]}" >/dev/null
-cmake --build "build/$flavour" -j "$(nproc)" "${targets[@]}" -- --quiet
+# Ninja's "no work to do" says nothing anyone needs; pipefail keeps a failing build's status.
+cmake --build "build/$flavour" -j "$(nproc)" "${targets[@]}" -- --quiet 2>&1 |
+  { grep -v '^ninja: no work to do\.$' || true; }
