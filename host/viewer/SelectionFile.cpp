@@ -4,7 +4,6 @@
 #include "host/viewer/RangeFilter.h"
 #include "model/SelectionOperation.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>

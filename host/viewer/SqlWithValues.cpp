@@ -49,10 +49,7 @@ QString StatementWithValues(const QSqlDriver& driver, const QString& sql, const 
 QString SelectWithValues(const ViewerDatabase& database, const QString& table, const SqlFilter& filter,
                          const std::vector<SortKey>& keys)
 {
-    const QString sql =
-        QStringLiteral("SELECT * FROM %1%2%3")
-            .arg(QuoteTableName(database.Dialect(), table),
-                 filter.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filter.where, OrderByClause(keys));
+    const QString sql = SelectSql(database.Dialect(), table, {QStringLiteral("*")}, filter, keys);
     return StatementWithValues(*database.Connection().driver(), sql, filter.parameters) + QLatin1Char(';');
 }
 
