@@ -22,13 +22,15 @@ constexpr qsizetype kChunk = 64 * 1024;
     throw host::InputError(message.toStdString());
 }
 
-// The query's rows one by one; numbers in full (HighPrecision reads
-// PostgreSQL's numeric as its text, not as a double).
+// The query's rows one by one; PostgreSQL's numbers in full (HighPrecision
+// reads numeric as its text, not as a double). SQLite's reals are doubles
+// already, written in their shortest text.
 QSqlQuery RunExportQuery(const ViewerDatabase& database, const QString& sql, const QVariantList& parameters)
 {
     QSqlQuery query(database.Connection());
     query.setForwardOnly(true);
-    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (database.Dialect() == SqlDialect::PostgreSql)
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     const auto fail = [&] {
         Fail(QStringLiteral("the export failed on %1: %2").arg(database.Location(), query.lastError().text()));
     };
