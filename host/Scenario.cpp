@@ -390,7 +390,11 @@ Scenario ParseScenario(const QByteArray& json)
         Refuse(QString(), QStringLiteral("a scenario is a JSON object"));
     CheckStrictJson(json);
     const QJsonObject top = document.object();
-    RefuseUnknownKeys(top, QString(), {"fields", "ranges", "searchMode"});
+    RefuseUnknownKeys(top, QString(), {"fields", "ranges", "searchMode", "formula"});
+    // The selection text, written for people who read the file: the ranges
+    // say what is selected, so it is checked to be a text and not read.
+    if (top.contains(QLatin1String("formula")))
+        ReadString(top.value(QLatin1String("formula")), QStringLiteral("formula"));
 
     Scenario scenario;
     std::set<std::u16string> fieldNames;

@@ -5,7 +5,11 @@
 //   {"fields": [{"name": "Country", "type": 12, "size": 20, "values": ["USA", "CAN"]}],
 //    "ranges": [{"field": "Country", "operation": 2, "selectWithinRange": false,
 //                "inclusive": false, "values": ["USA"]}],
-//    "searchMode": 0}
+//    "searchMode": 0,
+//    "formula": "{Country} = \"USA\""}
+//
+// "formula" is the selection text for people who read the file; it must be a
+// text and is otherwise ignored.
 //
 // Types are VQFieldValueType values, operations VQSelectionOperation values;
 // any other 32-bit code is passed on with a warning. Browse values are

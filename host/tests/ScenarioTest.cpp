@@ -69,6 +69,17 @@ TEST(Scenario, EverythingButNamesIsOptional)
     EXPECT_FALSE(bare.ranges[0].inclusive);
 }
 
+// The selection text a saved selection carries is for its readers: a
+// formula that says something else changes nothing.
+TEST(Scenario, AFormulaIsReadAsTextAndIgnored)
+{
+    const Scenario scenario = ParseScenario(
+        R"({"formula": "{Qty} = 99", "fields": [{"name": "Qty"}], "ranges": [{"field": "Qty", "values": ["5"]}]})");
+    ASSERT_EQ(scenario.ranges.size(), 1u);
+    EXPECT_EQ(scenario.ranges[0].values, std::vector<std::u16string>{u"5"});
+    EXPECT_TRUE(scenario.warnings.empty());
+}
+
 TEST(Scenario, AStringFieldWithoutASizeKeepsItsLongestValue)
 {
     const Scenario scenario = ParseScenario(
@@ -120,7 +131,8 @@ TEST(Scenario, HostileScenariosAreRefusedWithTheirPlaceAndProblem)
         {"{\"fields\": [] \"ranges\": []}", "not valid JSON"},
         {"\xff\xfe", "not valid JSON"},
         {"[]", "a scenario is a JSON object"},
-        {R"({"field": []})", "unknown key \"field\" (known: fields, ranges, searchMode)"},
+        {R"({"field": []})", "unknown key \"field\" (known: fields, ranges, searchMode, formula)"},
+        {R"({"formula": 5})", "formula: expected a string, got 5"},
         {R"({"fields": 5})", "fields: expected an array, got 5"},
         {R"({"fields": ["Country"]})", "fields[0]: expected an object, got \"Country\""},
         {R"({"fields": [{"type": 12}]})", "fields[0]: a field needs a \"name\""},

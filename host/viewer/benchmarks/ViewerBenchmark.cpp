@@ -1,11 +1,15 @@
 // The viewer's "is one of" filter over a long value list beside the same
 // count written by hand with a temporary table, on a table of a million rows;
 // "starts with" many patterns on two million rows beside the patterns in a
-// temporary table written by hand; and the window's jump to the last of two million rows beside the query a
-// programmer would write for it, and the memory the rows' model holds.
+// temporary table written by hand; the window's jump to the last of two
+// million rows beside the query a programmer would write for it, and the
+// memory the rows' model holds; and the CSV export of two million rows beside
+// a plain query written out by hand.
+#include "host/viewer/CsvExport.h"
 #include "host/viewer/FilterQuery.h"
 #include "host/viewer/RangeFilter.h"
 #include "host/viewer/RecordModel.h"
+#include "host/viewer/RowText.h"
 #include "host/viewer/TableDescription.h"
 #include "host/viewer/ViewSession.h"
 #include "host/viewer/ViewerDatabase.h"
@@ -13,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -362,6 +367,63 @@ void BM_ModelMemory(benchmark::State& state)
     state.counters["MB_above_empty_table"] = aboveEmpty;
 }
 BENCHMARK(BM_ModelMemory)->Arg(OrdersTables::kRows)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The two million names exported as CSV in the order of their key, beside
+// the same rows read by a plain query and written with the same escaping.
+QString CsvFile()
+{
+    static QTemporaryDir folder;
+    return folder.filePath(QStringLiteral("names.csv"));
+}
+
+void BM_ExportCsv(benchmark::State& state)
+{
+    StartQt();
+    const TwoMillionNames& names = TwoMillionNames::Get();
+    for (auto _ : state) {
+        // Into the same kind of file as the plain query's; ExportCsvFile
+        // adds the flush to disk that makes the file's replacement safe.
+        QFile out(CsvFile());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            state.SkipWithError("cannot write");
+        const CsvExportResult result = ExportCsv(names.Viewer(), names.Description(), SqlFilter{},
+                                                 {{QStringLiteral("id"), false}}, out, [](qint64) { return true; });
+        if (result.rows != state.range(0))
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_ExportCsv)->Arg(kNameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_HandWrittenCsv(benchmark::State& state)
+{
+    StartQt();
+    const TwoMillionNames& names = TwoMillionNames::Get();
+    for (auto _ : state) {
+        QFile out(CsvFile());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            state.SkipWithError("cannot write");
+        QSqlQuery query(names.Viewer().Connection());
+        query.setForwardOnly(true);
+        Check(query.exec(QStringLiteral("SELECT id, name FROM names ORDER BY id")), query);
+        QString text = QStringLiteral("id,name\r\n");
+        qint64 rows = 0;
+        while (query.next()) {
+            AppendField(text, PlainValueText(query.value(0)), QLatin1Char(','), true);
+            text += QLatin1Char(',');
+            AppendField(text, PlainValueText(query.value(1)), QLatin1Char(','), true);
+            text += QLatin1String("\r\n");
+            ++rows;
+            if (text.size() >= 64 * 1024) {
+                out.write(text.toUtf8());
+                text.clear();
+            }
+        }
+        out.write(text.toUtf8());
+        if (rows != state.range(0))
+            state.SkipWithError("wrong count");
+    }
+}
+BENCHMARK(BM_HandWrittenCsv)->Arg(kNameRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace movrel::viewer
