@@ -66,7 +66,6 @@ public:
     OperationCode CurrentOperation() const { return m_nOperation; }
     CSTabCtrl& TabStrip() const { return *m_tabStrip; }
     const OrderedCltn& TabItems() const { return m_tabItems; }
-    const OrderedCltn& FieldItems() const { return m_fieldItems; }
 
 protected:
     virtual void LoadFieldItems(Bool16 unused = kFalse16);
