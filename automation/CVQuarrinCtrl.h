@@ -124,19 +124,15 @@ public:
     // Takes range out of the list and destroys it; nothing happens when it
     // is not in the list.
     void DestroyRange(FieldRange* range);
-    std::int32_t SearchMode() const { return m_nSearchMode; }
     // The window the site names through IQuarrinSiteWindow for the dialogs
     // to be transient for; 0 when there is no site, no such interface or it fails.
     std::uint64_t SiteWindow() const;
-    std::uint32_t LanguageId() const { return m_language.m_langId; }
-    const std::u16string& ResourceDirectory() const { return m_language.m_szResourceDir; }
 
 private:
     CVQuarrinCtrl();
     ~CVQuarrinCtrl();
 
     ControlRange* RangeRecordAt(std::int32_t index) const;
-    IUnknown* Identity() { return static_cast<IDualVQuarrin*>(this); }
 
     LiveObjectMark m_liveMark;
     std::atomic<ULONG> m_references{1};

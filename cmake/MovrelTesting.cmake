@@ -1,9 +1,19 @@
 # Helpers that every subsystem uses to declare its tests and benchmarks.
 #
-#   movrel_add_gtest(NAME <target> SOURCES <files...> LIBS <targets...> [QT])
+#   movrel_add_gtest(NAME <target> SOURCES <files...> LIBS <targets...> [QT]
+#                    [HEADERS_ALONE <folder/header.h...>] [LANGUAGE_MODULES]
+#                    [DEFINITIONS <NAME=value...>] [DEPENDS <targets...>])
+#   movrel_add_export_test(NAME <test> LIBRARY <target> ALLOWED <regex> REQUIRED <names...>)
 #   movrel_add_benchmark(NAME <target> SOURCES <files...> LIBS <targets...>)
 #
-# QT marks tests that create widgets or fonts: they run on Qt's offscreen platform.
+# QT marks tests that create widgets or fonts: they run on Qt's offscreen
+# platform. HEADERS_ALONE compiles each header named (as it is included) in
+# a source of its own, so that a header a host includes on its own must
+# compile so. LANGUAGE_MODULES lets a test read the German and French
+# resource modules the build made, from MOVREL_TEST_MODULE_DIR.
+#
+# These helpers do nothing when tests are off; whatever else a folder
+# declares for its tests stands under if(MOVREL_BUILD_TESTS).
 
 if(MOVREL_BUILD_TESTS)
   enable_testing()
@@ -34,14 +44,29 @@ function(movrel_add_gtest)
   if(NOT MOVREL_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "QT" "NAME" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  cmake_parse_arguments(T "QT;LANGUAGE_MODULES" "NAME" "SOURCES;LIBS;HEADERS_ALONE;DEFINITIONS;DEPENDS" ${ARGN})
+  set(_header_checks)
+  foreach(header ${T_HEADERS_ALONE})
+    string(REGEX REPLACE "[/.]" "_" stem ${header})
+    set(check ${CMAKE_CURRENT_BINARY_DIR}/header_checks/${T_NAME}/${stem}_alone.cpp)
+    file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${header}\"\n")
+    list(APPEND _header_checks ${check})
+  endforeach()
+  add_executable(${T_NAME} ${T_SOURCES} ${_header_checks})
   if(T_QT)
     set(_main movrel_qt_gtest_main)
   else()
     set(_main GTest::gtest_main)
   endif()
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock ${_main})
+  if(T_LANGUAGE_MODULES)
+    list(APPEND T_DEPENDS movrel_language_modules)
+    list(APPEND T_DEFINITIONS MOVREL_TEST_MODULE_DIR="${MOVREL_RUNTIME_DIR}")
+  endif()
+  if(T_DEPENDS)
+    add_dependencies(${T_NAME} ${T_DEPENDS})
+  endif()
+  target_compile_definitions(${T_NAME} PRIVATE ${T_DEFINITIONS})
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES)
@@ -54,6 +79,21 @@ function(movrel_add_gtest)
     "  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES ENVIRONMENT [==[${MOVREL_TEST_ENV}]==])\n"
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_environment_script})
+endfunction()
+
+# A test that fails unless the shared library LIBRARY exports only what
+# ALLOWED matches and every function named in REQUIRED (see
+# CheckRuntimeExports.cmake).
+function(movrel_add_export_test)
+  if(NOT MOVREL_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(E "" "NAME;LIBRARY;ALLOWED" "REQUIRED" ${ARGN})
+  list(JOIN E_REQUIRED "," _required)
+  add_test(NAME ${E_NAME}
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${E_LIBRARY}> -DNM=${CMAKE_NM}
+      "-DALLOWED=${E_ALLOWED}" "-DREQUIRED=${_required}"
+      -P ${PROJECT_SOURCE_DIR}/cmake/CheckRuntimeExports.cmake)
 endfunction()
 
 function(movrel_add_benchmark)

@@ -172,10 +172,7 @@ void VSelectRangeDialog::ConnectControls()
     for (ui::ComboBox* box : {m_firstValueBox, m_secondValueBox}) {
         connect(box, &ui::ComboBox::dropDownAboutToOpen, this, [this, box] { m_pBrowseData->FillComboBox(*box); });
     }
-    const auto edited = [this] {
-        m_bEdited = true;
-        OnConditionEdited();
-    };
+    const auto edited = [this] { m_bEdited = true; };
     connect(m_secondValueBox->lineEdit(), &QLineEdit::textEdited, this, edited);
     connect(m_secondValueBox, &QComboBox::activated, this, edited);
     connect(m_formulaBox, &QPlainTextEdit::textChanged, this, edited);
@@ -316,7 +313,7 @@ int VSelectRangeDialog::FirstRangeIndexOf(const FieldDefinition* field) const
     return -1;
 }
 
-void VSelectRangeDialog::LoadFieldItems(Bool16)
+void VSelectRangeDialog::LoadFieldItems()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (m_bFieldItemsLoaded)
@@ -325,7 +322,7 @@ void VSelectRangeDialog::LoadFieldItems(Bool16)
     QApplication::restoreOverrideCursor();
 }
 
-Bool16 VSelectRangeDialog::FillFieldItems(OrderedCltn& items, Bool16)
+Bool16 VSelectRangeDialog::FillFieldItems(OrderedCltn& items)
 {
     const FieldDefinitionList& fields = m_pControl.Fields();
     for (std::int32_t i = 0; i < fields.GetSize(); ++i) {
@@ -370,7 +367,7 @@ void VSelectRangeDialog::RebuildTabs(Bool16 load)
     }
 }
 
-void VSelectRangeDialog::SelectOrAppendRange(FieldDefinition* field, Bool16)
+void VSelectRangeDialog::SelectOrAppendRange(FieldDefinition* field)
 {
     if (field == nullptr)
         return;
@@ -389,10 +386,9 @@ void VSelectRangeDialog::SelectOrAppendRange(FieldDefinition* field, Bool16)
 
 void VSelectRangeDialog::AddRangeForField(FieldDefinition* field, int)
 {
-    if (StoreCurrentRange()) {
-        SelectOrAppendRange(field);
-        RebuildTabs(kTrue16);
-    }
+    StoreCurrentRange();
+    SelectOrAppendRange(field);
+    RebuildTabs(kTrue16);
 }
 
 void VSelectRangeDialog::AddRangeForItem(FieldListDialogItem* item, int index)
@@ -497,7 +493,6 @@ void VSelectRangeDialog::LoadCurrentRange()
     ShowRangeValues();
     // Showing the values was no edit, whatever the controls reported.
     m_bEdited = false;
-    OnConditionEdited();
 }
 
 void VSelectRangeDialog::ShowRangeValues()
@@ -538,23 +533,23 @@ void VSelectRangeDialog::ShowRangeValues()
     }
 }
 
-Bool16 VSelectRangeDialog::StoreCurrentRange()
+void VSelectRangeDialog::StoreCurrentRange()
 {
     // Nothing to store without a range, for a range without a field (its
     // page is empty) and for a range the user did not edit on this visit:
     // that one stays exactly as it is, values longer than the boxes take and
     // an operation the list does not offer included.
     if (EditedRange() == nullptr || !m_bEdited)
-        return kTrue16;
+        return;
     CollectRangeValues();
+    // The operation the list shows, which may differ from the loaded one
+    // when the list does not offer that.
     CurrentRange()->SetOperation(GetSelectedOperation());
-    return kTrue16;
 }
 
 void VSelectRangeDialog::CollectRangeValues()
 {
     FieldRange* range = CurrentRange();
-    range->SetOperation(m_nOperation);
     range->DeleteAllValues();
     switch (GroupOf(m_nOperation)) {
     case OperationGroup::SingleValue:
@@ -643,8 +638,6 @@ void VSelectRangeDialog::FocusValueControl()
     }
 }
 
-void VSelectRangeDialog::OnConditionEdited() {}
-
 // ---- notifications of the controls ---------------------------------------------------
 
 void VSelectRangeDialog::OnOperatorPicked()
@@ -663,7 +656,6 @@ void VSelectRangeDialog::OnOperatorPicked()
     m_nOperation = operation;
     LayoutForOperation();
     m_valueList->AddStrings(kept);
-    OnConditionEdited();
 }
 
 void VSelectRangeDialog::OnOperatorDropDownClosed()
@@ -685,7 +677,6 @@ void VSelectRangeDialog::OnFirstValueEdited(const QString& text)
 {
     m_bEdited = true;
     m_addValueButton->setEnabled(!text.isEmpty());
-    OnConditionEdited();
 }
 
 bool VSelectRangeDialog::IsValueListEntry(const QString& text) const
@@ -726,7 +717,6 @@ void VSelectRangeDialog::OnFirstValuePicked(int index)
             PostDeleteSelectedText();
         }
     }
-    OnConditionEdited();
 }
 
 void VSelectRangeDialog::OnValueListSelectionChanged()
@@ -738,7 +728,6 @@ void VSelectRangeDialog::OnValueListSelectionChanged()
     m_firstValueBox->lineEdit()->selectAll();
     m_addValueButton->setEnabled(false);
     m_deleteValueButton->setEnabled(true);
-    OnConditionEdited();
 }
 
 void VSelectRangeDialog::OnAddValue()
@@ -753,7 +742,6 @@ void VSelectRangeDialog::OnAddValue()
             m_firstValueBox->lineEdit()->selectAll();
         }
     }
-    OnConditionEdited();
 }
 
 // OK under a list operation takes the text still standing in the first value
@@ -776,7 +764,6 @@ void VSelectRangeDialog::OnDeleteValue()
         }
         m_firstValueBox->setEditText(QString());
     }
-    OnConditionEdited();
 }
 
 void VSelectRangeDialog::OnBrowseData()
@@ -867,10 +854,9 @@ std::intptr_t VSelectRangeDialog::OnTabStripNotify(CSTabControl&, std::uint32_t 
     case WM_STAB_SELCHANGE: {
         const int i = m_tabStrip->GetCurSel();
         if (!m_bAddingRange && i != m_nCurRange && !m_bInitializing) {
-            if (StoreCurrentRange()) {
-                m_nCurRange = i;
-                LoadCurrentRange();
-            }
+            StoreCurrentRange();
+            m_nCurRange = i;
+            LoadCurrentRange();
         }
         return 0;
     }

@@ -66,38 +66,35 @@ public:
     OperationCode CurrentOperation() const { return m_nOperation; }
     CSTabCtrl& TabStrip() const { return *m_tabStrip; }
     const OrderedCltn& TabItems() const { return m_tabItems; }
-    const OrderedCltn& FieldItems() const { return m_fieldItems; }
 
 protected:
-    virtual void LoadFieldItems(Bool16 unused = kFalse16);
-    virtual void InsertFieldTab(FieldDefinition* field, int index);
-    virtual void AddRangeForField(FieldDefinition* field, int index);
-    virtual void AddRangeForItem(FieldListDialogItem* item, int index);
-    virtual void DeleteRangeTab(FieldListDialogItem* item);
-    virtual OperationCode GetSelectedOperation();
-    virtual void SelectOperationItem();
-    virtual void RebuildTabs(Bool16 load);
-    virtual void LoadCurrentRange();
-    virtual Bool16 StoreCurrentRange();
-    virtual void FillOperatorList();
-    virtual void LayoutForOperation();
-    virtual void ShowFormulaControls(Bool16 isFormula);
-    virtual void ShowRangeValues();
-    virtual void CollectRangeValues();
-    virtual OperationCode OperationFromListIndex(int index);
-    virtual int ListIndexFromOperation(OperationCode operation);
-    // Called after every edit of the condition and at the end of each load;
-    // a hook for dialogs built on this one.
-    virtual void OnConditionEdited();
-    virtual void FocusValueControl();
-    virtual void SelectOrAppendRange(FieldDefinition* field, Bool16 unused = kFalse16);
-    virtual Bool16 FillFieldItems(OrderedCltn& items, Bool16 unused = kFalse16);
-    virtual void ClearItemList(OrderedCltn& items);
-
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
+    void LoadFieldItems();
+    void InsertFieldTab(FieldDefinition* field, int index);
+    void AddRangeForField(FieldDefinition* field, int index);
+    void AddRangeForItem(FieldListDialogItem* item, int index);
+    void DeleteRangeTab(FieldListDialogItem* item);
+    OperationCode GetSelectedOperation();
+    void SelectOperationItem();
+    void RebuildTabs(Bool16 load);
+    void LoadCurrentRange();
+    // Writes the controls back into the current range when the user edited it.
+    void StoreCurrentRange();
+    void FillOperatorList();
+    void LayoutForOperation();
+    void ShowFormulaControls(Bool16 isFormula);
+    void ShowRangeValues();
+    void CollectRangeValues();
+    OperationCode OperationFromListIndex(int index);
+    int ListIndexFromOperation(OperationCode operation);
+    void FocusValueControl();
+    void SelectOrAppendRange(FieldDefinition* field);
+    Bool16 FillFieldItems(OrderedCltn& items);
+    void ClearItemList(OrderedCltn& items);
+
     void CreateTabStrip();
     void ConnectControls();
     void AddTabShortcuts();

@@ -3,6 +3,12 @@
 // otherwise an atomic exchange of 1 that succeeds when the word was 0; after
 // a cycle without success the thread gives up the rest of its time slice.
 // Not re-entrant.
+//
+// Not a std::mutex: the lock is this one word, taken by a single exchange
+// and held only while the set is opened or released, and its steps (one
+// attempt, the cycle, the yield) are the lock's documented behaviour, which
+// TryAcquire lets a test see. The longer reading of modules under it is
+// guarded by a std::mutex (ResourceModules.cpp).
 #pragma once
 
 #include <atomic>

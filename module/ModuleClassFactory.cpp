@@ -6,9 +6,8 @@
 
 namespace movrel::module {
 
-ModuleClassFactory::ModuleClassFactory(const CLSID& classId, const char* progId, CreateFunction create,
-                                       RegistryFunction updateRegistry)
-    : m_classId(classId), m_progId(progId ? progId : ""), m_create(create), m_updateRegistry(updateRegistry)
+ModuleClassFactory::ModuleClassFactory(const CLSID& classId, CreateFunction create, RegistryFunction updateRegistry)
+    : m_classId(classId), m_create(create), m_updateRegistry(updateRegistry)
 {}
 
 bool ModuleClassFactory::UpdateRegistry(bool doRegister, const std::string& modulePath) const

@@ -17,15 +17,12 @@ public:
     // on success.
     using RegistryFunction = bool (*)(bool doRegister, const std::string& modulePath);
 
-    ModuleClassFactory(const CLSID& classId, const char* progId, CreateFunction create,
-                       RegistryFunction updateRegistry);
+    ModuleClassFactory(const CLSID& classId, CreateFunction create, RegistryFunction updateRegistry);
     ~ModuleClassFactory() = default;
     ModuleClassFactory(const ModuleClassFactory&) = delete;
     ModuleClassFactory& operator=(const ModuleClassFactory&) = delete;
 
     const CLSID& ClassId() const { return m_classId; }
-    // The ProgID the class is known by; the empty text when it has none.
-    const char* ProgId() const { return m_progId; }
     bool UpdateRegistry(bool doRegister, const std::string& modulePath) const;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
@@ -36,7 +33,6 @@ public:
 
 private:
     CLSID m_classId;
-    const char* m_progId;
     CreateFunction m_create;
     RegistryFunction m_updateRegistry;
 };

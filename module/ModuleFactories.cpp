@@ -14,14 +14,13 @@ ModuleClassFactory& ControlFactory()
     // module's own runner, registered before the first control exists.
     static const bool dialogRunnerRegistered = (RegisterSelectionDialogRunner(), true);
     static_cast<void>(dialogRunnerRegistered);
-    static ModuleClassFactory factory(CLSID_VQuarrin, kControlProgId, &CreateVQuarrinControl, &UpdateControlRegistry);
+    static ModuleClassFactory factory(CLSID_VQuarrin, &CreateVQuarrinControl, &UpdateControlRegistry);
     return factory;
 }
 
 ModuleClassFactory& PropertyPageFactory()
 {
-    static ModuleClassFactory factory(CLSID_VQuarrinPropPage, kPropertyPageProgId, &CreateVQuarrinPropPage,
-                                      &UpdatePropertyPageRegistry);
+    static ModuleClassFactory factory(CLSID_VQuarrinPropPage, &CreateVQuarrinPropPage, &UpdatePropertyPageRegistry);
     return factory;
 }
 

@@ -87,7 +87,6 @@ public:
 
     // State, for the parent and for tests.
     std::uint32_t Style() const { return m_style; }
-    int ChildId() const { return m_nId; }
     int FirstTab() const { return m_nFirstTab; }
     int LayoutHeight() const { return m_nHeight; }
     int Pressed() const { return m_nPressed; }

@@ -40,8 +40,6 @@ public:
     const TqlModule* ModuleFor(uint16_t language);
     const TqlModule* Instance() const { return m_instance; }
 
-    const std::vector<SearchDirectory>& Directories() const { return m_directories; }
-
 private:
     ResourceModuleSet() = default;
     const TqlModule* Find(uint16_t language);

@@ -31,7 +31,6 @@ public:
     LCID Locale() const { return locale_; }
     const DispatchForm& Form() const { return member_.Form(kind_); }
 
-    std::size_t ArgumentCount() const { return arguments_.size(); }
     // An optional VARIANT parameter the caller left out.
     bool IsMissing(std::size_t index) const;
 

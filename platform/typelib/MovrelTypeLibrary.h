@@ -11,9 +11,10 @@ namespace movrel::typelib {
 // The description text as it stands in the data file.
 std::string_view MovrelTypeLibraryText();
 
-// The parsed library, read once on first use. The build has already parsed
-// the same text (it generates the identifier header from it), so a failure
-// here means the program was built wrongly: it throws std::logic_error.
+// The parsed library, read once on first use. The text is the one the
+// build embedded, and the tests parse it and hold automation/MovrelIdentifiers.h
+// against it, so a failure here means the program was built wrongly: it
+// throws std::logic_error.
 const TypeLibrary& MovrelTypeLibrary();
 
 }  // namespace movrel::typelib
