@@ -1,4 +1,4 @@
-#include "host/viewer/RangeValueReader.h"
+#include "hostapi/ValueReader.h"
 
 #include "model/ValueTypes.h"
 #include "platform/locale/LocaleDateReader.h"
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <string>
 
-namespace movrel::viewer {
+namespace movrel::sql {
 namespace {
 
 QLocale TimeLocale()
@@ -242,4 +242,4 @@ ReadValue ReadRangeValue(std::int32_t type, const QString& text)
     }
 }
 
-}  // namespace movrel::viewer
+}  // namespace movrel::sql
