@@ -377,8 +377,10 @@ private:
             const QString from = dialect_.Placeholder(*column_, lower);
             return QStringLiteral("%1 BETWEEN %2 AND %3").arg(operand, from, dialect_.Placeholder(*column_, upper));
         }
-        // Each bound at the precision it is written with.
-        return Comparison(0, QStringLiteral(">=")) + QStringLiteral(" AND ") + Comparison(1, QStringLiteral("<="));
+        // Each bound at the precision it is written with, bound in the
+        // order of the text (the operands of + are evaluated in no order).
+        const QString from = Comparison(0, QStringLiteral(">="));
+        return from + QStringLiteral(" AND ") + Comparison(1, QStringLiteral("<="));
     }
 
     // The values written as the dialog shows numbers compare at the shown

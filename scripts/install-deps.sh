@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev
   adwaita-qt6
   locales
-  python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6
+  python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6 python3-psycopg
 )
 
 missing=()

@@ -227,6 +227,9 @@ TEST(ToSql, FindsWhatTheDialogShowsInTheUsersLocale)
         // The dialog shows both 1234.5 and 1234.504 as "1,234.50".
         {{QStringLiteral("amount"), Operation::Equal, {QStringLiteral("1,234.50")}}, {"a", "b"}},
         {{QStringLiteral("amount"), Operation::Equal, {1234.5}}, {"a"}},
+        // Bounds of two precisions, each bound where the text names it.
+        {{QStringLiteral("amount"), Operation::InRange, {1000, QStringLiteral("1,234.50")}}, {"a", "b"}},
+        {{QStringLiteral("amount"), Operation::NotInRange, {QStringLiteral("1,234.50"), 2000}}, {}},
         {{QStringLiteral("day"), Operation::Equal, {QStringLiteral("1/31/2004")}}, {"a", "c"}},
         {{QStringLiteral("day"), Operation::Equal, {QDate(2004, 2, 1)}}, {"b"}},
     };
