@@ -85,10 +85,14 @@ public:
 
     bool Sqlite() const { return dialect_ == SqlDialect::Sqlite; }
 
-    // The column's value as it is offered and compared (sqlColumnValue).
+    // The column's value as it is offered and compared (sqlColumnValue),
+    // written once per column.
     QString Value(const SqlColumn& column) const
     {
-        return parameters_.Literal(sqlColumnValue(column, dialect_, options_.qualifier));
+        const auto written = values_.constFind(&column);
+        if (written != values_.cend())
+            return *written;
+        return *values_.insert(&column, parameters_.Literal(sqlColumnValue(column, dialect_, options_.qualifier)));
     }
 
     // The value as texts compare: case-folded for every script.
@@ -139,7 +143,8 @@ public:
                                 : QVariant(QString::number(value.toDouble(), 'f', *read.shownDecimals));
             return Sqlite() ? value : QVariant(NumberText(value));
         case QMetaType::QDate:
-            return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+            // The readers give years 1 to 9999, which ISO writes as yyyy-MM-dd.
+            return value.toDate().toString(Qt::ISODate);
         case QMetaType::QDateTime:
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         case QMetaType::QTime:
@@ -248,6 +253,7 @@ private:
     SqlDialect dialect_;
     const SqlOptions& options_;
     ParameterList& parameters_;
+    mutable QHash<const SqlColumn*, QString> values_;
 };
 
 // text with the LIKE escape character (backslash) before its own %, _ and
