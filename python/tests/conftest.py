@@ -41,7 +41,9 @@ def postgresql():
         stdin=subprocess.PIPE,
         stdout=subprocess.PIPE,
         text=True,
-        env={**os.environ, "TMPDIR": _shared_temporary},
+        # The sanitizers' preloaded runtime is for this Python only: the
+        # program links its own, and the server's tools run without one.
+        env={**{k: v for k, v in os.environ.items() if k != "LD_PRELOAD"}, "TMPDIR": _shared_temporary},
     )
     try:
         started = server.stdout.readline().split()
