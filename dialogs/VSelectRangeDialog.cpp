@@ -10,6 +10,7 @@
 #include "dialogs/VCFieldListDialog.h"
 #include "model/FieldDefinition.h"
 #include "model/FieldRange.h"
+#include "model/OperationTraits.h"
 #include "model/RangeInfo.h"
 #include "platform/ui/CaseInsensitiveTextSet.h"
 #include "platform/ui/ComboBox.h"
@@ -32,51 +33,12 @@
 
 namespace movrel {
 
-enum class OperationGroup { None, SingleValue, TwoValues, ValueList, Period, Expression, Unknown };
-
 namespace {
 
 namespace ids = resources::ControlId;
 
 // Value boxes and the formula box hand at most this many characters to a range.
 constexpr int kMaxValueLength = 254;
-
-OperationGroup GroupOf(OperationCode operation)
-{
-    switch (operation) {
-    case opcode::kAnyChange:
-        return OperationGroup::None;
-    case opcode::kEqual:
-    case opcode::kNotEqual:
-    case opcode::kLessThan:
-    case opcode::kNotLessThan:
-    case opcode::kGreaterThan:
-    case opcode::kNotGreaterThan:
-        return OperationGroup::SingleValue;
-    case opcode::kInRange:
-    case opcode::kNotInRange:
-        return OperationGroup::TwoValues;
-    case opcode::kOneOf:
-    case opcode::kNotOneOf:
-    case opcode::kStartWith:
-    case opcode::kNotStartWith:
-    case opcode::kLike:
-    case opcode::kNotLike:
-        return OperationGroup::ValueList;
-    case opcode::kInPeriod:
-    case opcode::kNotInPeriod:
-        return OperationGroup::Period;
-    case opcode::kExpression:
-        return OperationGroup::Expression;
-    default:
-        return OperationGroup::Unknown;
-    }
-}
-
-bool IsLikeOperation(OperationCode operation)
-{
-    return operation == opcode::kLike || operation == opcode::kNotLike;
-}
 
 // Operator-list positions and their operations: 0-10 in both lists, 11-14
 // only in the list of string fields. By position, so translated labels
@@ -295,7 +257,7 @@ OperationGroup VSelectRangeDialog::ShownGroup()
     // An expression is not in the list either, but has its formula box.
     if (m_nOperation != opcode::kExpression && ListIndexFromOperation(m_nOperation) < 0)
         return OperationGroup::None;
-    return GroupOf(m_nOperation);
+    return TraitsOf(m_nOperation).group;
 }
 
 bool VSelectRangeDialog::IsStringField() const
@@ -551,7 +513,7 @@ void VSelectRangeDialog::CollectRangeValues()
 {
     FieldRange* range = CurrentRange();
     range->DeleteAllValues();
-    switch (GroupOf(m_nOperation)) {
+    switch (TraitsOf(m_nOperation).group) {
     case OperationGroup::SingleValue:
         range->AddValue(Cut(m_firstValueBox->currentText()));
         break;
@@ -608,7 +570,7 @@ void VSelectRangeDialog::LayoutForOperation()
             m_addValueButton->setEnabled(false);
             m_deleteValueButton->setEnabled(false);
         }
-        m_wildcardHint->setVisible(list && IsLikeOperation(m_nOperation));
+        m_wildcardHint->setVisible(list && TraitsOf(m_nOperation).pattern == OperationPattern::Like);
     }
     ShowFormulaControls(ToBool16(m_nOperation == opcode::kExpression));
 }
@@ -649,7 +611,7 @@ void VSelectRangeDialog::OnOperatorPicked()
     // From one list operation to another (say "is one of" to its negation,
     // one key press away) the entries stay: they have no undo.
     QStringList kept;
-    if (ShownGroup() == OperationGroup::ValueList && GroupOf(operation) == OperationGroup::ValueList) {
+    if (ShownGroup() == OperationGroup::ValueList && TraitsOf(operation).group == OperationGroup::ValueList) {
         for (int i = 0; i < m_valueList->Count(); ++i)
             kept.append(m_valueList->TextAt(i));
     }
@@ -712,7 +674,7 @@ void VSelectRangeDialog::OnFirstValuePicked(int index)
 {
     if (index >= 0) {
         m_bEdited = true;
-        if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
+        if (TraitsOf(m_nOperation).group == OperationGroup::ValueList) {
             AddToValueList(m_firstValueBox->itemText(index));
             PostDeleteSelectedText();
         }
@@ -732,7 +694,7 @@ void VSelectRangeDialog::OnValueListSelectionChanged()
 
 void VSelectRangeDialog::OnAddValue()
 {
-    if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
+    if (TraitsOf(m_nOperation).group == OperationGroup::ValueList) {
         const QString text = m_firstValueBox->currentText();
         if (!text.isEmpty()) {
             AddToValueList(text);
@@ -755,7 +717,7 @@ void VSelectRangeDialog::AddPendingValue()
 
 void VSelectRangeDialog::OnDeleteValue()
 {
-    if (GroupOf(m_nOperation) == OperationGroup::ValueList) {
+    if (TraitsOf(m_nOperation).group == OperationGroup::ValueList) {
         const int selected = m_valueList->CurSel();
         if (selected >= 0) {
             ui::AnnounceEntryRemoving(*m_valueList, selected);

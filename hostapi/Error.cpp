@@ -18,4 +18,10 @@ FormulaError::FormulaError(int position, const QString& reason)
       m_position(position), m_reason(reason)
 {}
 
+SqlError::SqlError(int index, const QString& condition, const QString& reason)
+    : Error(kInvalidArgument,
+            QStringLiteral("condition %1 (%2) has no SQL translation: %3").arg(index).arg(condition, reason)),
+      m_index(index), m_condition(condition), m_reason(reason)
+{}
+
 }  // namespace movrel

@@ -41,4 +41,21 @@ private:
     QString m_reason;
 };
 
+// A condition that toSql cannot translate into SQL: index() is its position
+// in the list given (from 0), condition() names it ("{Qty} is equal to"),
+// reason() says why. Its HRESULT is E_INVALIDARG.
+class MOVREL_HOSTAPI_API SqlError : public Error {
+public:
+    SqlError(int index, const QString& condition, const QString& reason);
+
+    int index() const { return m_index; }
+    QString condition() const { return m_condition; }
+    QString reason() const { return m_reason; }
+
+private:
+    int m_index;
+    QString m_condition;
+    QString m_reason;
+};
+
 }  // namespace movrel

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "model/LiteralRules.h"
+#include "model/OperationTraits.h"
 #include "model/ShortestNumberText.h"
 #include "model/SixDecimalText.h"
 #include "platform/locale/LocaleDateReader.h"
@@ -23,35 +24,41 @@ struct OperationText {
     bool negated;
 };
 
-// Indexed by internal operation code 0..17; code 0 never gets this far.
-constexpr OperationText kOperations[] = {
-    {u"", ValuePart::None, false},              // 0 any value
-    {u" = ", ValuePart::First, false},          // 1 equal
-    {u" <> ", ValuePart::First, false},         // 2 not equal
-    {u" < ", ValuePart::First, false},          // 3 less than
-    {u" >= ", ValuePart::First, false},         // 4 not less than
-    {u" > ", ValuePart::First, false},          // 5 greater than
-    {u" <= ", ValuePart::First, false},         // 6 not greater than
-    {u" IN ", ValuePart::Pair, false},          // 7 in range
-    {u" IN ", ValuePart::Pair, true},           // 8 not in range
-    {u" IN ", ValuePart::List, false},          // 9 one of
-    {u" IN ", ValuePart::List, true},           // 10 not one of
-    {u"", ValuePart::None, false},              // 11 in period
-    {u"", ValuePart::None, false},              // 12 not in period
-    {u" STARTSWITH ", ValuePart::List, false},  // 13 starts with
-    {u" STARTSWITH ", ValuePart::List, true},   // 14 does not start with
-    {u" LIKE ", ValuePart::List, false},        // 15 like
-    {u" LIKE ", ValuePart::List, true},         // 16 not like
-    {u"", ValuePart::Expression, false},        // 17 formula expression
+// The operator of each internal operation code 0..17; code 0 never gets
+// this far, and a period is written as its field alone.
+constexpr std::u16string_view kOperators[] = {
+    u"",     u" = ",  u" <> ", u" < ", u" >= ",         u" > ",          u" <= ",   u" IN ",   u" IN ",
+    u" IN ", u" IN ", u"",     u"",    u" STARTSWITH ", u" STARTSWITH ", u" LIKE ", u" LIKE ", u"",
 };
+static_assert(std::size(kOperators) == std::size(detail::kOperationTraits));
 
-constexpr OperationText kFieldAlone{u"", ValuePart::None, false};
-
-const OperationText& TextOf(OperationCode op)
+ValuePart PartOf(OperationGroup group)
 {
-    if (op < 0 || op >= static_cast<OperationCode>(std::size(kOperations)))
-        return kFieldAlone;
-    return kOperations[op];
+    switch (group) {
+    case OperationGroup::SingleValue:
+        return ValuePart::First;
+    case OperationGroup::TwoValues:
+        return ValuePart::Pair;
+    case OperationGroup::ValueList:
+        return ValuePart::List;
+    case OperationGroup::Expression:
+        return ValuePart::Expression;
+    case OperationGroup::None:
+    case OperationGroup::Period:
+    case OperationGroup::Unknown:
+        break;
+    }
+    return ValuePart::None;
+}
+
+// An unknown operation is written as its field alone.
+OperationText TextOf(OperationCode op)
+{
+    const OperationTraits& traits = TraitsOf(op);
+    if (traits.group == OperationGroup::Unknown)
+        return {u"", ValuePart::None, false};
+    const ValuePart values = PartOf(traits.group);
+    return {kOperators[op], values, traits.negated && values != ValuePart::None};
 }
 
 constexpr std::u16string_view kClauseSeparator = u" AND ";
@@ -306,7 +313,7 @@ void AppendValues(std::u16string& out, const FieldRange& range, FieldTypeCode ty
 void AppendClause(std::u16string& out, const FieldRange& range, const FieldDefinition& field, bool sqlForm,
                   LocaleReaders& locale)
 {
-    const OperationText& text = TextOf(range.Operation());
+    const OperationText text = TextOf(range.Operation());
     if (text.negated)
         out += kNegationOpen;
     if (!sqlForm)

@@ -1,6 +1,8 @@
 // The Python module movrel: the host library's names in Python's terms.
 #include "hostapi/FormulaParser.h"
 #include "hostapi/Selection.h"
+#include "hostapi/SqliteFunctions.h"
+#include "hostapi/ToSql.h"
 #include "python/PythonErrors.h"
 #include "python/PythonValues.h"
 
@@ -14,6 +16,11 @@ namespace py = pybind11;
 namespace movrel::python {
 
 namespace {
+
+std::string Repr(const py::object& object)
+{
+    return py::repr(object).cast<std::string>();
+}
 
 QList<QVariant> Values(py::iterable values, QVariant (*convert)(py::handle))
 {
@@ -35,8 +42,12 @@ template <class Item>
 QList<Item> ListOf(py::iterable items)
 {
     QList<Item> list;
-    for (py::handle item : items)
+    for (py::handle item : items) {
+        if (!py::isinstance<Item>(item))
+            throw py::type_error("expected " + py::type::of<Item>().attr("__name__").template cast<std::string>() +
+                                 " items, not " + Repr(py::reinterpret_borrow<py::object>(item)));
         list.append(item.cast<Item>());
+    }
     return list;
 }
 
@@ -47,11 +58,6 @@ py::list PythonList(const QList<Item>& items)
     for (const Item& item : items)
         list.append(py::cast(item));
     return list;
-}
-
-std::string Repr(const py::object& object)
-{
-    return py::repr(object).cast<std::string>();
 }
 
 // A PyQt6 widget (the same Qt as this module's), or None.
@@ -189,6 +195,65 @@ void DefineSelection(py::module_& m)
         .def_property_readonly("language", &Selection::language);
 }
 
+SqlDialect DialectNamed(const std::string& name)
+{
+    if (name == "sqlite")
+        return SqlDialect::Sqlite;
+    if (name == "postgresql")
+        return SqlDialect::PostgreSql;
+    throw py::value_error("dialect must be \"sqlite\" or \"postgresql\", not " + Repr(py::str(name)));
+}
+
+// The paramstyles of Python's database interface that the drivers of the
+// two dialects read.
+Placeholders PlaceholdersNamed(const std::string& name)
+{
+    if (name == "qmark")
+        return Placeholders::QuestionMark;
+    if (name == "named")
+        return Placeholders::Colon;
+    if (name == "format")
+        return Placeholders::Format;
+    if (name == "pyformat")
+        return Placeholders::PyFormat;
+    throw py::value_error("paramstyle must be \"qmark\", \"named\", \"format\" or \"pyformat\", not " +
+                          Repr(py::str(name)));
+}
+
+// (where, params): a list for the positional styles, a dict for the named.
+py::tuple ToSqlTuple(py::iterable conditions, py::iterable fields, const std::string& dialect,
+                     const std::string& paramstyle, py::handle textCollation)
+{
+    SqlOptions options;
+    if (!textCollation.is_none())
+        options.textCollation = ToQString(textCollation);
+    const SqlDialect sqlDialect = DialectNamed(dialect);
+    const Placeholders placeholders = PlaceholdersNamed(paramstyle);
+    QList<SqlColumn> columns;
+    for (const Field& field : ListOf<Field>(fields))
+        columns << SqlColumn(field);
+    const SqlWhere sql = toSql(ListOf<Condition>(conditions), columns, sqlDialect, placeholders, options);
+    if (placeholders != Placeholders::Colon && placeholders != Placeholders::PyFormat)
+        return py::make_tuple(ToPython(sql.where), ValuesOf(sql.parameters));
+    py::dict named;
+    for (qsizetype i = 0; i < sql.parameters.size(); ++i)
+        named[ToPython(sql.names[i])] = ToPython(sql.parameters[i]);
+    return py::make_tuple(ToPython(sql.where), named);
+}
+
+// What the SQLite functions of to_sql's SQL compute, for
+// install_sqlite_functions, which registers them on a sqlite3 connection.
+void DefineSqliteFunctions(py::module_& m)
+{
+    m.def(
+        "_fold_case", [](py::handle text) { return ToPython(foldCase(ToQString(text))); }, py::arg("text"));
+    m.def("_shown_number", &shownNumber, py::arg("value"), py::arg("decimals"));
+    m.def(
+        "_matches_any_like",
+        [](py::handle text, py::handle patterns) { return matchesAnyLike(ToQString(text), ToQString(patterns)); },
+        py::arg("text"), py::arg("patterns"));
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_movrel, m)
@@ -211,6 +276,12 @@ PYBIND11_MODULE(_movrel, m)
         },
         py::arg("text"), py::arg("fields"),
         "The conditions of a selection text the component wrote (either form); FormulaError for any other text.");
+    m.def("to_sql", &ToSqlTuple, py::arg("conditions"), py::arg("fields"), py::arg("dialect") = "sqlite",
+          py::arg("paramstyle") = "qmark", py::kw_only(), py::arg("text_collation") = py::none(),
+          "(where, params): the conditions as an SQL condition for WHERE with every value a parameter, in the "
+          "paramstyle of the driver; SqlError for a condition that has no SQL translation. text_collation: "
+          "the collation PostgreSQL folds texts under (\"und-x-icu\" folds every script).");
+    DefineSqliteFunctions(m);
 }
 
 }  // namespace movrel::python

@@ -10,6 +10,7 @@ namespace {
 
 PyObject* g_error = nullptr;
 PyObject* g_formulaError = nullptr;
+PyObject* g_sqlError = nullptr;
 
 py::object NewException(PyObject* type, const QString& message, std::int32_t hresult)
 {
@@ -39,7 +40,13 @@ void RegisterErrors(py::module_& module)
         "parse_formula cannot read the text: position is the index in the text where reading stopped, "
         "reason says why.",
         g_error, nullptr);
+    g_sqlError = PyErr_NewExceptionWithDoc(
+        "movrel.SqlError",
+        "to_sql cannot translate a condition into SQL: index is its position in the list given (from 0), "
+        "condition names it, reason says why.",
+        g_error, nullptr);
     module.add_object("Error", py::handle(g_error));
+    module.add_object("SqlError", py::handle(g_sqlError));
     module.add_object("FormulaError", py::handle(g_formulaError));
     py::register_exception_translator([](std::exception_ptr thrown) {
         try {
@@ -50,6 +57,12 @@ void RegisterErrors(py::module_& module)
             exception.attr("position") = error.position();
             exception.attr("reason") = ToPython(error.reason());
             PyErr_SetObject(g_formulaError, exception.ptr());
+        } catch (const SqlError& error) {
+            py::object exception = NewException(g_sqlError, error.message(), error.hresult());
+            exception.attr("index") = error.index();
+            exception.attr("condition") = ToPython(error.condition());
+            exception.attr("reason") = ToPython(error.reason());
+            PyErr_SetObject(g_sqlError, exception.ptr());
         } catch (const Error& error) {
             py::object exception = NewException(g_error, error.message(), error.hresult());
             PyErr_SetObject(g_error, exception.ptr());

@@ -1,6 +1,6 @@
 // The host library's exceptions as Python exceptions: movrel.Error (with
-// hresult and message) and its subclass movrel.FormulaError (with position
-// and reason too). Later kinds of failure derive from movrel.Error as well.
+// hresult and message) and its subclasses movrel.FormulaError (with position
+// and reason too) and movrel.SqlError (with index, condition and reason).
 #pragma once
 
 #include "hostapi/Error.h"
@@ -11,7 +11,7 @@
 
 namespace movrel::python {
 
-// Makes movrel.Error and movrel.FormulaError in module and translates the
+// Makes movrel.Error, movrel.FormulaError and movrel.SqlError in module and translates the
 // library's exceptions into them.
 void RegisterErrors(pybind11::module_& module);
 

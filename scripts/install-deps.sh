@@ -13,7 +13,7 @@ packages=(
   libxcb1-dev
   adwaita-qt6
   locales
-  python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6
+  python3-dev python3-pybind11 pybind11-dev python3-pytest python3-pyqt6 python3-psycopg
   # A screen reader's world for the accessibility tests: an X server, a
   # private session bus, the accessibility bus and a reader over AT-SPI.
   xvfb xauth dbus dbus-daemon dbus-bin at-spi2-core

@@ -1,8 +1,8 @@
 // The filter of the viewer: the ranges read back from the control, turned
-// into an SQL condition whose every value is a bound parameter. The
-// selection text is never parsed; a range that has no translation (a
-// formula expression, a period, a value that is not valid for its column)
-// refuses the whole filter, naming the condition and the reason.
+// by the host library's toSql into an SQL condition whose every value is a
+// bound parameter. The selection text is never parsed; a range that has no
+// translation (a formula expression, a period, a value that is not valid for
+// its column) refuses the whole filter, naming the condition and the reason.
 #pragma once
 
 #include "host/ControlReport.h"
@@ -34,22 +34,12 @@ private:
     int condition_;
 };
 
-// The value lists of "is one of", "starts with" and "is like" travel as one
-// JSON array parameter (json_each in SQLite, json_array_elements_text in
-// PostgreSQL), so that a list of any length is one placeholder.
 SqlFilter BuildFilter(const std::vector<host::ReportedRange>& ranges, const TableDescription& table,
                       SqlDialect dialect);
 
 // The column's value as the viewer offers it (browse values) and compares it
-// (SQL over quotedTable): dates of SQLite through date(), date-times to the
-// second, PostgreSQL money as numeric and character(n) without its padding.
+// (SQL over quotedTable), as toSql reads it.
 QString ColumnValue(SqlDialect dialect, const QString& quotedTable, const ColumnDescription& column);
-
-// text with the LIKE escape character (backslash) before its own %, _ and
-// backslashes; the patterns that BuildFilter makes use ESCAPE '\'.
-QString EscapeLikeText(const QString& text);
-// The pattern of "is like": the escaped value with ? as _ and * as %.
-QString LikePattern(const QString& value);
 
 // The SELECT texts the viewer runs for a filter.
 QString CountSql(SqlDialect dialect, const QString& table, const SqlFilter& filter);

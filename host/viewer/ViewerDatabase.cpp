@@ -1,7 +1,7 @@
 #include "host/viewer/ViewerDatabase.h"
 
 #include "host/HostErrors.h"
-#include "host/viewer/SqliteFunctions.h"
+#include "hostapi/SqliteFunctions.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -12,8 +12,6 @@
 #include <QTimeZone>
 #include <QUrl>
 #include <QUrlQuery>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -307,9 +305,7 @@ void ViewerDatabase::Connect()
 void ViewerDatabase::ConnectSqlite()
 {
     QSqlDatabase db = Connection();
-    const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0 ||
-        !RegisterSqliteFunctions(*static_cast<sqlite3* const*>(handle.constData())))
+    if (!installSqliteFunctions(db))
         Refuse(QStringLiteral("cannot prepare %1 for reading").arg(location_));
     // Opening succeeds on any file; the first read tells whether it is a database.
     QSqlQuery check(db);
@@ -409,9 +405,7 @@ QString ViewerDatabase::ChooseTable(const QString& requested) const
 
 QString QuoteIdentifier(const QString& name)
 {
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quoteSqlName(name);
 }
 
 QString QuoteTableName(SqlDialect dialect, const QString& table)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/HostErrors.h"
+#include "hostapi/ToSql.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -13,7 +14,8 @@
 
 namespace movrel::viewer {
 
-enum class SqlDialect { Sqlite, PostgreSql };
+// The host library's dialects, whose SQL the viewer runs.
+using SqlDialect = ::movrel::SqlDialect;
 
 // Exit statuses of a database that is there but cannot be read now.
 inline constexpr int kExitDatabaseLocked = 4;       // another program holds a lock: try again later

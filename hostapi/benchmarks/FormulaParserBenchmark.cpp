@@ -1,10 +1,12 @@
-// Reading a selection text back against writing it: BM_ParseFormula reads
-// the text that BM_BuildSelectionText writes for the same ranges, so that
-// the two times compare directly. en_US is pinned so that every machine
+// Reading a selection text back and writing SQL against writing the text:
+// BM_ParseFormula reads the text that BM_BuildSelectionText writes for the
+// same ranges, and BM_ToSql writes the SQL of the same conditions, so that
+// the times compare directly. en_US is pinned so that every machine
 // writes the same text.
 #include <benchmark/benchmark.h>
 
 #include "hostapi/FormulaParser.h"
+#include "hostapi/ToSql.h"
 #include "model/SelectionText.h"
 #include "platform/locale/UserLocale.h"
 
@@ -162,9 +164,32 @@ void BM_ParseFormulaAndDestroy(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The conditions of the same ranges as SQL for SQLite. A formula expression
+// has no SQL; the workload's expressions compare for equality here instead.
+void BM_ToSql(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const std::optional<ParseInput> input = InputFor(state);
+    if (!input)
+        return;
+    QList<Condition> conditions = parseFormula(input->text, input->fields);
+    for (Condition& condition : conditions) {
+        if (condition.operation == Operation::Expression)
+            condition.operation = Operation::Equal;
+    }
+    const QList<SqlColumn> columns(input->fields.begin(), input->fields.end());
+    for (auto _ : state) {
+        SqlWhere sql = toSql(conditions, columns, SqlDialect::Sqlite);
+        benchmark::DoNotOptimize(sql.where.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_BuildSelectionText)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseFormula)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseFormulaAndDestroy)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToSql)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace movrel

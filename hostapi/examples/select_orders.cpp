@@ -1,7 +1,9 @@
 // Describe three fields, give the condition in force, let the user edit it
-// (with --show), then print the selection text and read it back.
+// (with --show), then print the selection text, read it back, and print the
+// conditions as a WHERE for SQLite with its parameters.
 #include <hostapi/FormulaParser.h>
 #include <hostapi/Selection.h>
+#include <hostapi/ToSql.h>
 
 #include <QApplication>
 #include <QDate>
@@ -29,6 +31,12 @@ int main(int argc, char** argv)
         // A report that kept only the text reopens the dialog on its conditions.
         selection.setConditions(movrel::parseFormula(formula, fields));
         std::printf("%s\n", selection.formula() == formula ? "read back" : "differs");
+        // Each value a ? of its own; the SQL calls the functions of installSqliteFunctions.
+        const movrel::SqlWhere sql =
+            movrel::toSql(selection.conditions(), {fields.begin(), fields.end()}, movrel::SqlDialect::Sqlite);
+        std::printf("WHERE %s\n", qUtf8Printable(sql.where));
+        for (const QVariant& parameter : sql.parameters)
+            std::printf("  %s\n", qUtf8Printable(parameter.toString()));
     } catch (const movrel::Error& error) {
         std::fprintf(stderr, "0x%08x: %s\n", static_cast<unsigned>(error.hresult()), qUtf8Printable(error.message()));
         return 2;

@@ -22,7 +22,10 @@ export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
   $(pkg-config --cflags --libs movrel-hostapi Qt6Widgets)
 
 expected='{Country} IN  [ "USA","CAN" ]  AND {Amount} > 100.000000
-read back'
+read back
+WHERE (vq_fold("Country") IN (SELECT value FROM json_each(?))) AND ("Amount" > ?)
+  ["usa","can"]
+  100'
 module=$(realpath "$prefix/lib/libmovrel.so")
 for run in "$work/cmake-host/installed_host" "$work/pkgconfig-host"; do
   registry=$work/$(basename "$run").json

@@ -2,7 +2,8 @@
 
 Describe the fields, give the conditions in force, show the dialog, read the
 conditions and the selection text back, and read a stored selection text
-back into conditions with parse_formula. See docs/python.md.
+back into conditions with parse_formula, and turn the conditions into a
+parameterised WHERE for sqlite3 or psycopg with to_sql. See docs/python.md.
 """
 
 from ._movrel import (
@@ -14,8 +15,11 @@ from ._movrel import (
     Language,
     Operation,
     Selection,
+    SqlError,
     parse_formula,
+    to_sql,
 )
+from ._sqlite import install_sqlite_functions
 
 __all__ = [
     "Condition",
@@ -26,5 +30,8 @@ __all__ = [
     "Language",
     "Operation",
     "Selection",
+    "SqlError",
+    "install_sqlite_functions",
     "parse_formula",
+    "to_sql",
 ]

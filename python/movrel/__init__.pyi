@@ -2,7 +2,8 @@
 
 import datetime
 import decimal
-from typing import ClassVar, Dict, Iterable, List, Optional, Union
+import sqlite3
+from typing import ClassVar, Dict, Iterable, List, Literal, Optional, Tuple, Union, overload
 
 from PyQt6.QtWidgets import QWidget
 
@@ -116,6 +117,42 @@ class FormulaError(Error):
     position: int
     reason: str
 
+class SqlError(Error):
+    index: int
+    condition: str
+    reason: str
+
 def parse_formula(text: str, fields: Iterable[Field]) -> List[Condition]: ...
+
+SqlParameter = Union[str, int, float]
+
+@overload
+def to_sql(
+    conditions: Iterable[Condition],
+    fields: Iterable[Field],
+    dialect: Literal["sqlite", "postgresql"] = "sqlite",
+    paramstyle: Literal["qmark", "format"] = "qmark",
+    *,
+    text_collation: Optional[str] = None,
+) -> Tuple[str, List[SqlParameter]]: ...
+@overload
+def to_sql(
+    conditions: Iterable[Condition],
+    fields: Iterable[Field],
+    dialect: Literal["sqlite", "postgresql"],
+    paramstyle: Literal["named", "pyformat"],
+    *,
+    text_collation: Optional[str] = None,
+) -> Tuple[str, Dict[str, SqlParameter]]: ...
+@overload
+def to_sql(
+    conditions: Iterable[Condition],
+    fields: Iterable[Field],
+    dialect: Literal["sqlite", "postgresql"] = "sqlite",
+    *,
+    paramstyle: Literal["named", "pyformat"],
+    text_collation: Optional[str] = None,
+) -> Tuple[str, Dict[str, SqlParameter]]: ...
+def install_sqlite_functions(connection: sqlite3.Connection) -> None: ...
 
 __all__: List[str]

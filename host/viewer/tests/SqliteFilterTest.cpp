@@ -51,24 +51,6 @@ TEST_F(SqliteFilter, QuotesEveryName)
     ExpectHostileNamesWork(*ViewerDatabase::Open(hostile.Path()));
 }
 
-TEST_F(SqliteFilter, EscapesLikePatterns)
-{
-    const struct {
-        const char* value;
-        const char* escaped;
-        const char* like;
-    } cases[] = {
-        {"plain", "plain", "plain"}, {"100%", "100\\%", "100\\%"},
-        {"a_b", "a\\_b", "a\\_b"},   {"back\\slash", "back\\\\slash", "back\\\\slash"},
-        {"a?b*", "a?b*", "a_b%"},    {"*%?_", "*\\%?\\_", "%\\%_\\_"},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.value);
-        EXPECT_EQ(EscapeLikeText(QString::fromLatin1(test.value)), QString::fromLatin1(test.escaped));
-        EXPECT_EQ(LikePattern(QString::fromLatin1(test.value)), QString::fromLatin1(test.like));
-    }
-}
-
 TEST_F(SqliteFilter, PutsEveryValueInAParameter)
 {
     const TableDescription people = DescribeTable(*database, QStringLiteral("people"), 0);

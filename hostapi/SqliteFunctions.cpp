@@ -1,18 +1,21 @@
-#include "host/viewer/SqliteFunctions.h"
+#include "hostapi/SqliteFunctions.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 
 #include <sqlite3.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-namespace movrel::viewer {
+namespace movrel {
 namespace {
 
 QString TextArgument(sqlite3_value* value)
@@ -33,7 +36,7 @@ void Fold(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_null(context);
         return;
     }
-    ReturnText(context, FoldCase(TextArgument(arguments[0])));
+    ReturnText(context, foldCase(TextArgument(arguments[0])));
 }
 
 void Shown(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -43,7 +46,7 @@ void Shown(sqlite3_context* context, int, sqlite3_value** arguments)
         sqlite3_result_null(context);
         return;
     }
-    sqlite3_result_double(context, ShownNumber(sqlite3_value_double(arguments[0]), sqlite3_value_int(arguments[1])));
+    sqlite3_result_double(context, shownNumber(sqlite3_value_double(arguments[0]), sqlite3_value_int(arguments[1])));
 }
 
 void Utf16Length(sqlite3_context* context, int, sqlite3_value** arguments)
@@ -65,7 +68,7 @@ struct PatternList {
     bool Matches(QStringView text) const
     {
         for (const QString& pattern : startingWithWildcard) {
-            if (MatchesLike(text, pattern))
+            if (matchesLike(text, pattern))
                 return true;
         }
         if (text.isEmpty())
@@ -74,20 +77,17 @@ struct PatternList {
         if (found == byFirstUnit.cend())
             return false;
         for (const QString& pattern : *found) {
-            if (MatchesLike(text, pattern))
+            if (matchesLike(text, pattern))
                 return true;
         }
         return false;
     }
 };
 
-PatternList* ReadPatterns(sqlite3_value* json)
+PatternList* ReadPatterns(const QByteArray& json)
 {
     auto* list = new PatternList;
-    const QJsonArray patterns =
-        QJsonDocument::fromJson(
-            QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(json)), sqlite3_value_bytes(json)))
-            .array();
+    const QJsonArray patterns = QJsonDocument::fromJson(json).array();
     for (const QJsonValue& value : patterns) {
         const QString pattern = value.toString();
         QChar first = pattern.isEmpty() ? QChar() : pattern.front();
@@ -112,7 +112,8 @@ void LikeAny(sqlite3_context* context, int, sqlite3_value** arguments)
     // stays the same: the JSON is read once per query, not once per row.
     auto* patterns = static_cast<PatternList*>(sqlite3_get_auxdata(context, 1));
     if (!patterns) {
-        patterns = ReadPatterns(arguments[1]);
+        patterns = ReadPatterns(QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(arguments[1])),
+                                           sqlite3_value_bytes(arguments[1])));
         sqlite3_set_auxdata(context, 1, patterns, [](void* list) { delete static_cast<PatternList*>(list); });
         patterns = static_cast<PatternList*>(sqlite3_get_auxdata(context, 1));
         if (!patterns) {
@@ -131,12 +132,12 @@ qsizetype CharacterLength(QStringView text, qsizetype index)
 
 }  // namespace
 
-QString FoldCase(QStringView text)
+QString foldCase(QStringView text)
 {
     return text.toString().toCaseFolded();
 }
 
-double ShownNumber(double value, int decimals)
+double shownNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
@@ -178,7 +179,7 @@ double ShownNumber(double value, int decimals)
     return std::strtod(scaled.c_str(), nullptr);
 }
 
-bool MatchesLike(QStringView text, QStringView pattern)
+bool matchesLike(QStringView text, QStringView pattern)
 {
     // Iterative matching with one point to come back to after the last %.
     qsizetype t = 0;
@@ -215,7 +216,7 @@ bool MatchesLike(QStringView text, QStringView pattern)
     return p == pattern.size();
 }
 
-bool RegisterSqliteFunctions(sqlite3* connection)
+bool installSqliteFunctions(sqlite3* connection)
 {
     constexpr int kText = SQLITE_UTF16 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function_v2(connection, "vq_fold", 1, kText, nullptr, Fold, nullptr, nullptr, nullptr) ==
@@ -228,4 +229,21 @@ bool RegisterSqliteFunctions(sqlite3* connection)
                                       nullptr) == SQLITE_OK;
 }
 
-}  // namespace movrel::viewer
+bool installSqliteFunctions(const QSqlDatabase& database)
+{
+    if (!database.isOpen() || database.driver() == nullptr)
+        return false;
+    const QVariant handle = database.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection != nullptr && installSqliteFunctions(connection);
+}
+
+bool matchesAnyLike(QStringView text, QStringView jsonPatterns)
+{
+    const std::unique_ptr<PatternList> patterns(ReadPatterns(jsonPatterns.toUtf8()));
+    return patterns->Matches(text);
+}
+
+}  // namespace movrel

@@ -1,4 +1,4 @@
-#include "host/viewer/RangeValueReader.h"
+#include "hostapi/ValueReader.h"
 
 #include "model/ValueTypes.h"
 #include "platform/locale/LocaleDateReader.h"
@@ -9,10 +9,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
 
-namespace movrel::viewer {
+namespace movrel::sql {
 namespace {
 
 QLocale TimeLocale()
@@ -80,11 +81,41 @@ std::optional<QDateTime> ReadCommaForm(const QString& text, bool withTime)
 
 // The integer a number text names, read exactly: a double holds integers
 // beyond 2^53 only roughly, and a bound value beyond that would pick another row.
+// The QLocale of the user's numeric locale, made again only when the
+// locale changes: making one from its name costs more than reading a number.
+const QLocale& NumericLocale()
+{
+    thread_local std::string name;
+    thread_local QLocale locale = QLocale::c();
+    std::string current = platform::UserLocaleName(platform::LocaleCategory::Numeric);
+    if (current != name) {
+        locale = QLocale(QString::fromStdString(current));
+        name = std::move(current);
+    }
+    return locale;
+}
+
+// Optional sign and digits: the same integer in every locale.
+std::optional<qlonglong> PlainInteger(QStringView text)
+{
+    const QByteArray latin = text.toLatin1();
+    const char* begin = latin.constData() + (latin.startsWith('+') ? 1 : 0);
+    const char* end = latin.constData() + latin.size();
+    qlonglong integer = 0;
+    const auto [stop, error] = std::from_chars(begin, end, integer);
+    if (error != std::errc() || stop != end || begin == end)
+        return std::nullopt;
+    return integer;
+}
+
+// The integer a number text names, read exactly: a double holds integers
+// beyond 2^53 only roughly, and a bound value beyond that would pick another row.
 std::optional<qlonglong> ExactInteger(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    const QLocale numeric(QString::fromStdString(platform::UserLocaleName(platform::LocaleCategory::Numeric)));
-    for (const QLocale& locale : {numeric, QLocale::c()}) {
+    if (const std::optional<qlonglong> plain = PlainInteger(trimmed))
+        return plain;
+    for (const QLocale& locale : {NumericLocale(), QLocale::c()}) {
         bool ok = false;
         const qlonglong integer = locale.toLongLong(trimmed, &ok);
         if (ok)
@@ -242,4 +273,4 @@ ReadValue ReadRangeValue(std::int32_t type, const QString& text)
     }
 }
 
-}  // namespace movrel::viewer
+}  // namespace movrel::sql

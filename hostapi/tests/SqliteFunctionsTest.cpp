@@ -1,12 +1,12 @@
-// The functions the viewer registers on SQLite, one table of cases each.
-#include "host/viewer/SqliteFunctions.h"
+// The functions toSql's SQL calls on SQLite, one table of cases each.
+#include "hostapi/SqliteFunctions.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <string>
 
-namespace movrel::viewer::testing {
+namespace movrel::testing {
 namespace {
 
 TEST(ShownNumber, RoundsAsTheDialogShowsInEveryCLocale)
@@ -35,7 +35,7 @@ TEST(ShownNumber, RoundsAsTheDialogShowsInEveryCLocale)
         std::setlocale(LC_ALL, locale);
         for (const auto& test : cases) {
             SCOPED_TRACE(test.value);
-            EXPECT_EQ(ShownNumber(test.value, test.decimals), test.shown);
+            EXPECT_EQ(shownNumber(test.value, test.decimals), test.shown);
         }
     }
     std::setlocale(LC_ALL, previous.c_str());
@@ -57,18 +57,18 @@ TEST(MatchesLike, ReadsWildcardsAndEscapes)
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(QString::fromUtf16(test.pattern).toStdString());
-        EXPECT_EQ(MatchesLike(QString::fromUtf16(test.text), QString::fromUtf16(test.pattern)), test.matches);
+        EXPECT_EQ(matchesLike(QString::fromUtf16(test.text), QString::fromUtf16(test.pattern)), test.matches);
     }
 }
 
 TEST(FoldCase, FoldsEveryScript)
 {
-    EXPECT_EQ(FoldCase(u"APPLE"), FoldCase(u"apple"));
-    EXPECT_EQ(FoldCase(u"\u00c4PFEL"), FoldCase(u"\u00e4pfel"));
-    EXPECT_EQ(FoldCase(u"\u0416\u0423\u041a"), FoldCase(u"\u0436\u0443\u043a"));
-    EXPECT_EQ(FoldCase(QString::fromUtf16(u"\U00010400")), FoldCase(QString::fromUtf16(u"\U00010428")));
-    EXPECT_NE(FoldCase(u"apple"), FoldCase(u"apples"));
+    EXPECT_EQ(foldCase(u"APPLE"), foldCase(u"apple"));
+    EXPECT_EQ(foldCase(u"\u00c4PFEL"), foldCase(u"\u00e4pfel"));
+    EXPECT_EQ(foldCase(u"\u0416\u0423\u041a"), foldCase(u"\u0436\u0443\u043a"));
+    EXPECT_EQ(foldCase(QString::fromUtf16(u"\U00010400")), foldCase(QString::fromUtf16(u"\U00010428")));
+    EXPECT_NE(foldCase(u"apple"), foldCase(u"apples"));
 }
 
 }  // namespace
-}  // namespace movrel::viewer::testing
+}  // namespace movrel::testing

@@ -1,4 +1,4 @@
-// Reading a range's value text as the value its column compares with. The
+// Reading a condition's value text as the value its column compares with. The
 // texts are what the user typed or picked in the dialog (display texts of
 // the user's locale) or what a scenario stored: numbers and amounts in the
 // user's locale (or plain, "1234.5"), dates as "y, m, d" or the user's short
@@ -17,7 +17,7 @@
 #include <optional>
 #include <variant>
 
-namespace movrel::viewer {
+namespace movrel::sql {
 
 // A value ready to bind: qlonglong or double for the numeric types, bool for
 // booleans, QDate, QDateTime or QTime for dates and times, QString for texts.
@@ -46,4 +46,4 @@ std::optional<bool> ReadBoolean(const QString& text);
 // with (the currency's digits in the user's monetary locale).
 int ShownDecimals(std::int32_t type);
 
-}  // namespace movrel::viewer
+}  // namespace movrel::sql

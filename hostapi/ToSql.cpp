@@ -1,0 +1,527 @@
+#include "hostapi/ToSql.h"
+
+#include "hostapi/SqliteFunctions.h"
+#include "hostapi/ValueReader.h"
+#include "model/OperationTraits.h"
+#include "model/ValueTypes.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+
+#include <map>
+#include <optional>
+#include <utility>
+
+namespace movrel {
+namespace {
+
+using sql::ReadValue;
+
+bool IsText(const SqlColumn& column)
+{
+    return column.type == FieldType::String || column.type == FieldType::TransientMemo ||
+           column.type == FieldType::PersistentMemo;
+}
+
+// A number as bound in a text: digits for an integer, the shortest text that
+// reads back as the same double otherwise; "." whatever the locale.
+QString NumberText(const QVariant& number)
+{
+    if (number.typeId() == QMetaType::LongLong)
+        return QString::number(number.toLongLong());
+    return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+// A placeholder per parameter, in the style of the caller's driver.
+class ParameterList {
+public:
+    ParameterList(Placeholders style, SqlWhere& out) : style_(style), out_(out) {}
+
+    // The placeholder of value, appended as the next parameter.
+    QString Bind(const QVariant& value)
+    {
+        out_.parameters << value;
+        const QString name = QStringLiteral("p%1").arg(out_.parameters.size());
+        switch (style_) {
+        case Placeholders::QuestionMark:
+            return QStringLiteral("?");
+        case Placeholders::Numbered:
+            return QStringLiteral("$%1").arg(out_.parameters.size());
+        case Placeholders::Colon:
+            out_.names << name;
+            return QLatin1Char(':') + name;
+        case Placeholders::PyFormat:
+            out_.names << name;
+            return QStringLiteral("%(") + name + QStringLiteral(")s");
+        case Placeholders::Format:
+            return QStringLiteral("%s");
+        }
+        return QStringLiteral("?");
+    }
+
+    // Drivers of the percent styles read every % of the text; one written
+    // in a name is doubled so that it stays one.
+    QString Literal(const QString& sqlText) const
+    {
+        if (style_ != Placeholders::PyFormat && style_ != Placeholders::Format)
+            return sqlText;
+        QString doubled = sqlText;
+        return doubled.replace(QLatin1Char('%'), QLatin1String("%%"));
+    }
+
+private:
+    Placeholders style_;
+    SqlWhere& out_;
+};
+
+// How one dialect writes what the conditions need.
+class Dialect {
+public:
+    Dialect(SqlDialect dialect, const SqlOptions& options, ParameterList& parameters)
+        : dialect_(dialect), options_(options), parameters_(parameters)
+    {}
+
+    bool Sqlite() const { return dialect_ == SqlDialect::Sqlite; }
+
+    // The column's value as it is offered and compared (sqlColumnValue),
+    // written once per column.
+    QString Value(const SqlColumn& column) const
+    {
+        const auto written = values_.constFind(&column);
+        if (written != values_.cend())
+            return *written;
+        return *values_.insert(&column, parameters_.Literal(sqlColumnValue(column, dialect_, options_.qualifier)));
+    }
+
+    // The value as texts compare: case-folded for every script.
+    QString Folded(const QString& text) const
+    {
+        if (Sqlite())
+            return QStringLiteral("vq_fold(%1)").arg(text);
+        return QStringLiteral("lower(%1)").arg(Collated(QStringLiteral("CAST(%1 AS text)").arg(text)));
+    }
+
+    // A number at the precision the dialog shows it with.
+    QString Shown(const QString& value, int decimals) const
+    {
+        if (Sqlite())
+            return QStringLiteral("vq_shown(%1, %2)").arg(value, QString::number(decimals));
+        // Through a double, as the dialog's value was.
+        return QStringLiteral("round(CAST(CAST(%1 AS double precision) AS numeric), %2)")
+            .arg(value, QString::number(decimals));
+    }
+
+    // The placeholder of one value of the column, bound as the column
+    // compares it; compared with `shown` when the value is a shown number.
+    QString Placeholder(const SqlColumn& column, const ReadValue& read) const
+    {
+        const QString placeholder = parameters_.Bind(Bound(column, read));
+        // SQLite's texts are bound folded already.
+        if (Sqlite())
+            return placeholder;
+        if (IsText(column))
+            return Folded(placeholder);
+        return QStringLiteral("CAST(%1 AS %2)")
+            .arg(placeholder, read.shownDecimals ? QStringLiteral("numeric") : PostgreSqlType(column));
+    }
+
+    // The value as it is bound: numbers exactly (SQLite binds them as they
+    // are; PostgreSQL reads a decimal text), texts folded where SQLite
+    // compares them, dates and times as ISO texts.
+    QVariant Bound(const SqlColumn& column, const ReadValue& read) const
+    {
+        const QVariant& value = read.value;
+        if (IsText(column))
+            return Sqlite() ? QVariant(foldCase(value.toString())) : value;
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            if (read.shownDecimals)
+                return Sqlite() ? QVariant(shownNumber(value.toDouble(), *read.shownDecimals))
+                                : QVariant(QString::number(value.toDouble(), 'f', *read.shownDecimals));
+            return Sqlite() ? value : QVariant(NumberText(value));
+        case QMetaType::QDate:
+            // The readers give years 1 to 9999, which ISO writes as yyyy-MM-dd.
+            return value.toDate().toString(Qt::ISODate);
+        case QMetaType::QDateTime:
+            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        case QMetaType::QTime:
+            return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        case QMetaType::Bool:
+            if (Sqlite())
+                return QVariant(qlonglong{value.toBool() ? 1 : 0});
+            return QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        default:
+            return value;
+        }
+    }
+
+    // One element of a JSON list. Numbers travel as texts and are cast back
+    // in SQL: SQLite's JSON reader reads reals with the C library's locale.
+    QJsonValue JsonElement(const SqlColumn& column, const ReadValue& read) const
+    {
+        const QVariant bound = Bound(column, read);
+        if (bound.typeId() == QMetaType::LongLong || bound.typeId() == QMetaType::Double)
+            return NumberText(bound);
+        return QJsonValue(bound.toString());
+    }
+
+    // value IN the JSON list bound now.
+    QString OneOf(const QString& value, const SqlColumn& column, bool shown, const QString& list) const
+    {
+        const QString element = ListElement(column, shown);
+        const QString placeholder = parameters_.Bind(list);
+        if (Sqlite())
+            return QStringLiteral("%1 IN (SELECT %2 FROM json_each(%3))").arg(value, element, placeholder);
+        return QStringLiteral("%1 IN (SELECT %2 FROM json_array_elements_text(CAST(%3 AS json)))")
+            .arg(value, element, placeholder);
+    }
+
+    // The folded text matches the pattern bound now (backslash escapes).
+    QString Like(const QString& folded, const QString& pattern) const
+    {
+        const QString placeholder = parameters_.Bind(pattern);
+        if (Sqlite())
+            return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(folded, placeholder);
+        // PostgreSQL's LIKE escapes with a backslash unless told otherwise.
+        return QStringLiteral("%1 LIKE %2").arg(folded, Folded(placeholder));
+    }
+
+    // The folded text matches one of the JSON list of patterns bound now;
+    // the list is read once per query, not once per row.
+    QString LikeAny(const QString& folded, const QString& patterns) const
+    {
+        const QString placeholder = parameters_.Bind(patterns);
+        if (Sqlite())
+            return QStringLiteral("vq_like_any(%1, %2) = 1").arg(folded, placeholder);
+        return QStringLiteral("%1 LIKE ANY (ARRAY(SELECT %2 FROM json_array_elements_text(CAST(%3 AS json))))")
+            .arg(folded, Folded(QStringLiteral("value")), placeholder);
+    }
+
+private:
+    QString Collated(const QString& text) const
+    {
+        return options_.textCollation.isEmpty()
+                   ? text
+                   : QStringLiteral("%1 COLLATE %2")
+                         .arg(text, parameters_.Literal(quoteSqlName(options_.textCollation)));
+    }
+
+    QString ListElement(const SqlColumn& column, bool shown) const
+    {
+        if (IsText(column))
+            return Sqlite() ? QStringLiteral("value") : Folded(QStringLiteral("value"));
+        if (Sqlite()) {
+            if (shown)
+                return QStringLiteral("CAST(value AS REAL)");
+            return column.type == FieldType::Date || column.type == FieldType::DateTime ||
+                           column.type == FieldType::Time
+                       ? QStringLiteral("value")
+                       : QStringLiteral("CAST(value AS NUMERIC)");
+        }
+        return QStringLiteral("CAST(value AS %1)").arg(shown ? QStringLiteral("numeric") : PostgreSqlType(column));
+    }
+
+    static QString PostgreSqlType(const SqlColumn& column)
+    {
+        switch (column.type) {
+        case FieldType::Date:
+            return QStringLiteral("date");
+        case FieldType::DateTime:
+            return QStringLiteral("timestamp");
+        case FieldType::Time:
+            return QStringLiteral("time");
+        case FieldType::Boolean:
+            return QStringLiteral("boolean");
+        case FieldType::String:
+        case FieldType::TransientMemo:
+        case FieldType::PersistentMemo:
+            return QStringLiteral("text");
+        default:
+            // A float column compares at its own precision (0.1 as a
+            // double is not the numeric 0.1); every other number as
+            // numeric, so that a fraction is not rounded to an integer column.
+            if (column.declaredType == QLatin1String("real") ||
+                column.declaredType == QLatin1String("double precision"))
+                return QStringLiteral("double precision");
+            return QStringLiteral("numeric");
+        }
+    }
+
+    SqlDialect dialect_;
+    const SqlOptions& options_;
+    ParameterList& parameters_;
+    mutable QHash<const SqlColumn*, QString> values_;
+};
+
+// text with the LIKE escape character (backslash) before its own %, _ and
+// backslashes; the patterns of toSql use ESCAPE '\'.
+QString EscapeLikeText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return escaped;
+}
+
+// The pattern of "is like": the escaped value with ? as _ and * as %.
+QString LikePattern(const QString& value)
+{
+    QString pattern = EscapeLikeText(value);
+    pattern.replace(QLatin1Char('?'), QLatin1Char('_'));
+    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+    return pattern;
+}
+
+// The SQL operator of each single-value operation.
+QString ComparisonOperator(OperationCode code)
+{
+    switch (code) {
+    case opcode::kEqual:
+        return QStringLiteral("=");
+    case opcode::kNotEqual:
+        return QStringLiteral("<>");
+    case opcode::kLessThan:
+        return QStringLiteral("<");
+    case opcode::kNotLessThan:
+        return QStringLiteral(">=");
+    case opcode::kGreaterThan:
+        return QStringLiteral(">");
+    default:
+        return QStringLiteral("<=");
+    }
+}
+
+class ConditionWriter {
+public:
+    ConditionWriter(int index, const Condition& condition, const Dialect& dialect)
+        : index_(index), condition_(condition), code_(OperationFromPublic(static_cast<int>(condition.operation))),
+          traits_(TraitsOf(code_)), dialect_(dialect)
+    {}
+
+    // The condition's SQL, its parameters bound.
+    QString Write(const QHash<QString, const SqlColumn*>& columns)
+    {
+        if (condition_.field.isEmpty())
+            Refuse(QStringLiteral("it has no field"));
+        column_ = columns.value(condition_.field);
+        if (!column_)
+            Refuse(QStringLiteral("the table has no column %1").arg(condition_.field));
+        texts_.reserve(condition_.values.size());
+        for (const QVariant& value : condition_.values) {
+            const std::optional<QString> text = valueText(value);
+            if (!text)
+                Refuse(QStringLiteral("value %1 is no value a condition holds").arg(texts_.size() + 1));
+            texts_ << *text;
+        }
+        const QString clause = Clause();
+        return traits_.negated ? QStringLiteral("NOT (%1)").arg(clause) : QStringLiteral("(%1)").arg(clause);
+    }
+
+private:
+    [[noreturn]] void Refuse(const QString& why) const
+    {
+        const QString field = condition_.field.isEmpty() ? QStringLiteral("(no field)") : condition_.field;
+        const QString operation =
+            traits_.group == OperationGroup::Unknown
+                ? QStringLiteral("operation %1").arg(static_cast<int>(condition_.operation))
+                : QString::fromLatin1(traits_.name.data(), static_cast<qsizetype>(traits_.name.size()));
+        throw SqlError(index_, QStringLiteral("{%1} %2").arg(field, operation), why);
+    }
+
+    ReadValue Value(qsizetype index) const
+    {
+        ReadValue read = sql::ReadRangeValue(static_cast<std::int32_t>(column_->type), texts_[index]);
+        if (!read.value.isValid())
+            Refuse(read.problem);
+        return read;
+    }
+
+    // The column as the value compares with it.
+    QString Operand(const ReadValue& read) const
+    {
+        const QString value = dialect_.Value(*column_);
+        if (IsText(*column_))
+            return dialect_.Folded(value);
+        if (read.shownDecimals)
+            return dialect_.Shown(value, *read.shownDecimals);
+        return value;
+    }
+
+    // "operand op placeholder" for the value at index.
+    QString Comparison(qsizetype index, const QString& op) const
+    {
+        const ReadValue read = Value(index);
+        return QStringLiteral("%1 %2 %3").arg(Operand(read), op, dialect_.Placeholder(*column_, read));
+    }
+
+    void RequireValues(qsizetype count) const
+    {
+        if (texts_.size() < count)
+            Refuse(count == 1 ? QStringLiteral("it has no value") : QStringLiteral("it needs two values"));
+    }
+
+    void RequireText() const
+    {
+        if (!IsText(*column_))
+            Refuse(QStringLiteral("patterns compare texts, and %1 is not a text column").arg(column_->name));
+    }
+
+    QString Between() const
+    {
+        RequireValues(2);
+        const ReadValue lower = Value(0);
+        const ReadValue upper = Value(1);
+        if (lower.shownDecimals == upper.shownDecimals) {
+            const QString operand = Operand(lower);
+            const QString from = dialect_.Placeholder(*column_, lower);
+            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(operand, from, dialect_.Placeholder(*column_, upper));
+        }
+        // Each bound at the precision it is written with, bound in the
+        // order of the text (the operands of + are evaluated in no order).
+        const QString from = Comparison(0, QStringLiteral(">="));
+        return from + QStringLiteral(" AND ") + Comparison(1, QStringLiteral("<="));
+    }
+
+    // The values written as the dialog shows numbers compare at the shown
+    // precision, the others exactly: one list each.
+    QString OneOf() const
+    {
+        std::map<std::optional<int>, QJsonArray> lists;
+        for (qsizetype i = 0; i < texts_.size(); ++i) {
+            const ReadValue read = Value(i);
+            lists[read.shownDecimals].append(dialect_.JsonElement(*column_, read));
+        }
+        if (lists.empty())
+            lists[std::nullopt] = QJsonArray();
+        QStringList alternatives;
+        for (const auto& [decimals, list] : lists) {
+            ReadValue precision;
+            precision.shownDecimals = decimals;
+            alternatives << dialect_.OneOf(Operand(precision), *column_, decimals.has_value(),
+                                           QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+        }
+        return alternatives.size() == 1 ? alternatives.front()
+                                        : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+    }
+
+    QString AnyLike() const
+    {
+        RequireText();
+        const QString folded = dialect_.Folded(dialect_.Value(*column_));
+        // SQLite compares the patterns folded here, as its vq_fold folds the column.
+        const auto pattern = [&](const QString& value) {
+            const QString made = traits_.pattern == OperationPattern::Like ? LikePattern(value)
+                                                                           : EscapeLikeText(value) + QLatin1Char('%');
+            return dialect_.Sqlite() ? foldCase(made) : made;
+        };
+        if (texts_.size() == 1)
+            return dialect_.Like(folded, pattern(texts_[0]));
+        QJsonArray patterns;
+        for (const QString& value : texts_)
+            patterns.append(pattern(value));
+        return dialect_.LikeAny(folded, QString::fromUtf8(QJsonDocument(patterns).toJson(QJsonDocument::Compact)));
+    }
+
+    QString Clause() const
+    {
+        switch (traits_.group) {
+        case OperationGroup::SingleValue:
+            RequireValues(1);
+            return Comparison(0, ComparisonOperator(code_));
+        case OperationGroup::TwoValues:
+            return Between();
+        case OperationGroup::ValueList:
+            return traits_.pattern == OperationPattern::None ? OneOf() : AnyLike();
+        case OperationGroup::Period:
+            Refuse(QStringLiteral("a period has no dates the viewer could compare with"));
+        case OperationGroup::Expression:
+            Refuse(QStringLiteral("a formula expression is not translated into SQL"));
+        default:
+            Refuse(QStringLiteral("the operation is unknown"));
+        }
+    }
+
+    int index_;
+    const Condition& condition_;
+    OperationCode code_;
+    const OperationTraits& traits_;
+    const Dialect& dialect_;
+    const SqlColumn* column_ = nullptr;
+    QStringList texts_;
+};
+
+}  // namespace
+
+SqlColumn::SqlColumn(QString name, FieldType type, QString declaredType)
+    : name(std::move(name)), type(type), declaredType(std::move(declaredType))
+{}
+
+SqlColumn::SqlColumn(const Field& field) : name(field.name), type(field.type) {}
+
+SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& columns, SqlDialect dialect,
+               Placeholders placeholders, const SqlOptions& options)
+{
+    QHash<QString, const SqlColumn*> byName;
+    for (const SqlColumn& column : columns)
+        byName.insert(column.name, &column);
+    SqlWhere sql;
+    ParameterList parameters(placeholders, sql);
+    const Dialect writer(dialect, options, parameters);
+    QStringList clauses;
+    for (qsizetype i = 0; i < conditions.size(); ++i) {
+        // A condition of any value constrains nothing.
+        if (conditions[i].operation == Operation::AnyChange)
+            continue;
+        clauses << ConditionWriter(static_cast<int>(i), conditions[i], writer).Write(byName);
+    }
+    sql.where = clauses.join(QStringLiteral(" AND "));
+    return sql;
+}
+
+QString sqlColumnValue(const SqlColumn& column, SqlDialect dialect, const QString& qualifier)
+{
+    const QString name =
+        qualifier.isEmpty() ? quoteSqlName(column.name) : qualifier + QLatin1Char('.') + quoteSqlName(column.name);
+    if (dialect == SqlDialect::Sqlite) {
+        switch (column.type) {
+        case FieldType::Date:
+            return QStringLiteral("date(%1)").arg(name);
+        case FieldType::DateTime:
+            return QStringLiteral("datetime(%1)").arg(name);
+        case FieldType::Time:
+            return QStringLiteral("time(%1)").arg(name);
+        default:
+            return name;
+        }
+    }
+    // money as a numeric; a real as the number of its shortest text (0.1,
+    // not the double 0.100000001490116), as Qt reads and the dialog offers
+    // it; character(n) without its padding; date-times to the second, with
+    // a zone in the session's (the viewer's) zone.
+    static const std::map<QString, const char*> kReadAs = {
+        {QStringLiteral("money"), "CAST(%1 AS numeric)"},
+        {QStringLiteral("real"), "CAST(CAST(%1 AS text) AS double precision)"},
+        {QStringLiteral("character"), "CAST(%1 AS text)"},
+        {QStringLiteral("timestamp without time zone"), "date_trunc('second', %1)"},
+        {QStringLiteral("timestamp with time zone"), "date_trunc('second', CAST(%1 AS timestamp))"},
+        {QStringLiteral("time without time zone"), "CAST(date_trunc('second', CAST(%1 AS interval)) AS time)"},
+    };
+    const auto readAs = kReadAs.find(column.declaredType);
+    return readAs == kReadAs.end() ? name : QString::fromLatin1(readAs->second).arg(name);
+}
+
+QString quoteSqlName(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace movrel
