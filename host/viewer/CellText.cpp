@@ -1,7 +1,7 @@
 #include "host/viewer/CellText.h"
 
 #include "host/viewer/RowText.h"
-#include "host/viewer/SqliteFunctions.h"
+#include "hostapi/SqliteFunctions.h"
 #include "model/ValueTypes.h"
 #include "platform/locale/UserLocale.h"
 
@@ -189,7 +189,7 @@ CellText CellFormatter::Number(const QVariant& value) const
         return Text(cell.full);  // a text SQLite keeps in a number column
     // Rounded as the dialog rounds what it shows, so that the cell reads as
     // the value offered for it.
-    const double shown = ShownNumber(number, decimals);
+    const double shown = movrel::shownNumber(number, decimals);
     cell.display = locale_.toString(shown, 'f', decimals);
     cell.shortened = std::isfinite(number) && shown != number;
     return cell;
