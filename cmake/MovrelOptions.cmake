@@ -3,7 +3,12 @@ option(MOVREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitiz
 option(MOVREL_BUILD_TESTS "Build the unit and widget tests" ON)
 option(MOVREL_BUILD_BENCHMARKS "Build the Google Benchmark programs" ON)
 
+option(MOVREL_WARNINGS_AS_ERRORS "Fail the build on a compiler warning (the test command's builds)" OFF)
+
 add_compile_options(-Wall -Wextra)
+if(MOVREL_WARNINGS_AS_ERRORS)
+  add_compile_options(-Werror)
+endif()
 
 if(MOVREL_SANITIZE)
   set(_movrel_san -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -1,6 +1,7 @@
 #include "host/QuarrinCommand.h"
 
 #include "host/AmbientSite.h"
+#include "host/CommandLine.h"
 #include "host/ComponentActivation.h"
 #include "host/ControlAccess.h"
 #include "host/ControlReport.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
 
@@ -117,18 +119,6 @@ ULONG ParseLocaleId(const std::string& text)
     return static_cast<ULONG>(value);
 }
 
-// The file that a screenshot option names, or null for another argument.
-QString* ScreenshotFileOf(ScreenshotFiles& files, const std::string& option)
-{
-    if (option == "--screenshot")
-        return &files.selection;
-    if (option == "--screenshot-fields")
-        return &files.fields;
-    if (option == "--screenshot-browse")
-        return &files.browse;
-    return nullptr;
-}
-
 // A picture's file, checked before anything is shown: its directory exists.
 QString ScreenshotFile(const std::string& option, const std::string& name)
 {
@@ -140,41 +130,77 @@ QString ScreenshotFile(const std::string& option, const std::string& name)
     return file.absoluteFilePath();
 }
 
+// The file of a screenshot option given one or more times: the last counts,
+// each must name a picture that can be written.
+void ReadScreenshotFile(const QCommandLineParser& parser, const QString& option, QString& file)
+{
+    for (const QString& name : parser.values(option))
+        file = ScreenshotFile("--" + option.toStdString(), name.toStdString());
+}
+
+// The action of the last action option given, as a run reads its options.
+Action ActionOf(const QCommandLineParser& parser)
+{
+    Action action = Action::Run;
+    for (const QString& name : parser.optionNames()) {
+        if (name == QLatin1String("h") || name == QLatin1String("help"))
+            action = Action::Help;
+        else if (name == QLatin1String("version"))
+            action = Action::Version;
+        else if (name == QLatin1String("register"))
+            action = Action::Register;
+        else if (name == QLatin1String("unregister"))
+            action = Action::Unregister;
+    }
+    return action;
+}
+
+void ParseArguments(QCommandLineParser& parser, const QStringList& arguments)
+{
+    UseLongOptionNames(parser);
+    parser.addOptions({{{"h", "help"}, {}},
+                       {"version", {}},
+                       {"register", {}},
+                       {"unregister", {}},
+                       {"no-dialog", {}},
+                       {"late-bound", {}},
+                       {"show-language", {}},
+                       {"locale-id", {}, "N"},
+                       {"screenshot", {}, "FILE"},
+                       {"screenshot-fields", {}, "FILE"},
+                       {"screenshot-browse", {}, "FILE"}});
+    if (parser.parse(arguments))
+        return;
+    const std::string unknown = UnknownArgument(parser, arguments);
+    if (!unknown.empty())
+        throw InputError("unknown option " + unknown + " (see quarrin --help)");
+    const std::string option = arguments.last().toStdString();
+    if (option == "--locale-id")
+        throw InputError("--locale-id needs a number (see quarrin --help)");
+    throw InputError(option + " needs a file name (see quarrin --help)");
+}
+
 Options ParseOptions(int argc, char** argv)
 {
+    const QStringList arguments = CommandArguments(argc, argv);
+    QCommandLineParser parser;
+    ParseArguments(parser, arguments);
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            options.action = Action::Help;
-        } else if (argument == "--version") {
-            options.action = Action::Version;
-        } else if (argument == "--register") {
-            options.action = Action::Register;
-        } else if (argument == "--unregister") {
-            options.action = Action::Unregister;
-        } else if (argument == "--no-dialog") {
-            options.showDialog = false;
-        } else if (argument == "--late-bound") {
-            options.lateBound = true;
-        } else if (argument == "--show-language") {
-            options.showLanguage = true;
-        } else if (argument == "--locale-id") {
-            if (i + 1 == argc)
-                throw InputError("--locale-id needs a number (see quarrin --help)");
-            options.localeId = ParseLocaleId(argv[++i]);
-        } else if (QString* file = ScreenshotFileOf(options.screenshots, argument)) {
-            if (i + 1 == argc)
-                throw InputError(argument + " needs a file name (see quarrin --help)");
-            *file = ScreenshotFile(argument, argv[++i]);
-        } else if (argument.size() > 1 && argument[0] == '-') {
-            throw InputError("unknown option " + argument + " (see quarrin --help)");
-        } else if (options.scenarioFile) {
-            throw InputError("one scenario only (got " + *options.scenarioFile + " and " + argument + ")");
-        } else {
-            options.scenarioFile = argument;
-        }
-    }
+    options.action = ActionOf(parser);
+    options.showDialog = !parser.isSet("no-dialog");
+    options.lateBound = parser.isSet("late-bound");
+    options.showLanguage = parser.isSet("show-language");
+    for (const QString& number : parser.values("locale-id"))
+        options.localeId = ParseLocaleId(number.toStdString());
+    ReadScreenshotFile(parser, "screenshot", options.screenshots.selection);
+    ReadScreenshotFile(parser, "screenshot-fields", options.screenshots.fields);
+    ReadScreenshotFile(parser, "screenshot-browse", options.screenshots.browse);
+    const QStringList scenarios = parser.positionalArguments();
+    if (scenarios.size() > 1)
+        throw InputError("one scenario only (got " + scenarios.at(0).toStdString() + " and " +
+                         scenarios.at(1).toStdString() + ")");
+    if (!scenarios.isEmpty())
+        options.scenarioFile = scenarios.first().toStdString();
     if (options.action != Action::Run) {
         if (options.action != Action::Help && argc != 2)
             throw InputError("--register, --unregister and --version go alone (see quarrin --help)");

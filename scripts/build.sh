@@ -4,7 +4,8 @@
 #   scripts/build.sh asan      AddressSanitizer + UndefinedBehaviorSanitizer, in build/asan
 #   scripts/build.sh release --target quarrin movrel
 #                              only the given targets (and what they need)
-# Only warnings, errors and the commands that failed are printed.
+# Only warnings, errors and the commands that failed are printed. With
+# MOVREL_WARNINGS_AS_ERRORS=ON in the environment a warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,6 +15,7 @@ case "$flavour" in
   asan)    args=(-DCMAKE_BUILD_TYPE=Debug -DMOVREL_SANITIZE=ON -DMOVREL_BUILD_BENCHMARKS=OFF) ;;
   *) echo "unknown flavour: $flavour (release or asan)" >&2; exit 2 ;;
 esac
+args+=(-DMOVREL_WARNINGS_AS_ERRORS="${MOVREL_WARNINGS_AS_ERRORS:-OFF}")
 shift $(($# > 0 ? 1 : 0))
 targets=()
 if [ $# -gt 0 ]; then

@@ -11,8 +11,9 @@ Usage: scripts/test.sh [--help]
 
 Installs the Debian packages that are missing (scripts/install-deps.sh),
 checks the formatting of the sources (scripts/check-format.sh), then builds
-and runs every test twice: in build/release (optimised) and in build/asan
-(AddressSanitizer and UndefinedBehaviorSanitizer).
+and runs every test twice: in build/release (optimised, a compiler warning
+fails the build) and in build/asan (AddressSanitizer and
+UndefinedBehaviorSanitizer).
 
 It fails (exit status 1) when a build fails, a test fails, a test is skipped
 or does not run (unless testing/allowed-skips.txt lists it with its reason),
@@ -36,7 +37,12 @@ scripts/install-deps.sh
 scripts/check-format.sh
 for flavour in release asan; do
   echo "== $flavour build"
-  scripts/build.sh "$flavour"
+  # A warning fails the optimised build: its optimiser finds the most of them.
+  if [ "$flavour" = release ]; then
+    MOVREL_WARNINGS_AS_ERRORS=ON scripts/build.sh "$flavour"
+  else
+    scripts/build.sh "$flavour"
+  fi
   echo "== $flavour tests"
   log=build/$flavour/tests.log
   scratch=build/$flavour/test-tmp

@@ -1,5 +1,6 @@
 #include "host/viewer/ViewCommand.h"
 
+#include "host/CommandLine.h"
 #include "host/ComponentActivation.h"
 #include "host/DialogScreenshots.h"
 #include "host/DisplayCheck.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/PrivateRuntimeDirectory.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,49 +71,59 @@ struct Options {
     QString table;
 };
 
-int ReadCount(int argc, char** argv, int& i, const char* option)
+int ReadCount(const QCommandLineParser& parser, const QString& option, int count)
 {
-    if (i + 1 == argc)
-        throw InputError(std::string(option) + " needs a number (see quarrin view --help)");
-    bool ok = false;
-    const int value = QString::fromLocal8Bit(argv[++i]).toInt(&ok);
-    if (!ok || value < 0)
-        throw InputError(std::string(option) + " takes a number from 0 up (got " + argv[i] + ")");
-    return value;
+    for (const QString& text : parser.values(option)) {
+        bool ok = false;
+        count = text.toInt(&ok);
+        if (!ok || count < 0)
+            throw InputError("--" + option.toStdString() + " takes a number from 0 up (got " + text.toStdString() +
+                             ")");
+    }
+    return count;
 }
 
-QString ReadFileName(int argc, char** argv, int& i, const char* option)
+std::optional<QString> ReadFileName(const QCommandLineParser& parser, const QString& option)
 {
-    if (i + 1 == argc)
-        throw InputError(std::string(option) + " needs a file name (see quarrin view --help)");
-    return QString::fromLocal8Bit(argv[++i]);
+    if (!parser.isSet(option))
+        return std::nullopt;
+    return parser.value(option);
+}
+
+void ParseArguments(QCommandLineParser& parser, const QStringList& arguments)
+{
+    host::UseLongOptionNames(parser);
+    parser.addOptions({{{"h", "help"}, {}},
+                       {"json", {}},
+                       {"no-dialog", {}},
+                       {"screenshot", {}, "FILE"},
+                       {"scenario", {}, "FILE"},
+                       {"limit", {}, "N"},
+                       {"browse-values", {}, "N"}});
+    if (parser.parse(arguments))
+        return;
+    const std::string unknown = host::UnknownArgument(parser, arguments);
+    if (!unknown.empty())
+        throw InputError("unknown option " + unknown + " (see quarrin view --help)");
+    const std::string option = arguments.last().toStdString();
+    const bool count = option == "--limit" || option == "--browse-values";
+    throw InputError(option + (count ? " needs a number" : " needs a file name") + " (see quarrin view --help)");
 }
 
 Options ParseOptions(int argc, char** argv)
 {
+    const QStringList arguments = host::CommandArguments(argc, argv);
+    QCommandLineParser parser;
+    ParseArguments(parser, arguments);
     Options options;
-    QStringList positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h")
-            options.help = true;
-        else if (argument == "--json")
-            options.json = true;
-        else if (argument == "--no-dialog")
-            options.showDialog = false;
-        else if (argument == "--screenshot")
-            options.screenshot = ReadFileName(argc, argv, i, "--screenshot");
-        else if (argument == "--scenario")
-            options.scenario = ReadFileName(argc, argv, i, "--scenario");
-        else if (argument == "--limit")
-            options.limit = ReadCount(argc, argv, i, "--limit");
-        else if (argument == "--browse-values")
-            options.browseValues = ReadCount(argc, argv, i, "--browse-values");
-        else if (argument.size() > 1 && argument[0] == '-')
-            throw InputError("unknown option " + argument + " (see quarrin view --help)");
-        else
-            positional << QString::fromLocal8Bit(argv[i]);
-    }
+    options.help = parser.isSet("help");
+    options.json = parser.isSet("json");
+    options.showDialog = !parser.isSet("no-dialog");
+    options.screenshot = ReadFileName(parser, "screenshot");
+    options.scenario = ReadFileName(parser, "scenario");
+    options.limit = ReadCount(parser, "limit", options.limit);
+    options.browseValues = ReadCount(parser, "browse-values", options.browseValues);
+    const QStringList positional = parser.positionalArguments();
     if (positional.size() > 2)
         throw InputError("one database and one table at most (see quarrin view --help)");
     if (!options.showDialog && options.screenshot)

@@ -6,6 +6,9 @@
 #include "resources/script/ResourceScript.h"
 #include "resources/script/XpmBitmap.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -86,38 +89,67 @@ void WriteFile(const std::string& path, const std::string& bytes)
         Die("cannot rename " + temporary + " to " + path);
 }
 
+// The option lacking its value or the unknown one, as it was typed: the
+// parser keeps the name only.
+std::string ArgumentOf(const QString& name, const QStringList& arguments)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        const QString typed = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (argument.startsWith(QLatin1Char('-')) && typed.section(QLatin1Char('='), 0, 0) == name)
+            return argument.toStdString();
+    }
+    return "--" + name.toStdString();
+}
+
+void ParseArguments(QCommandLineParser& parser, const QStringList& arguments)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions({{{"h", "help"}, {}},
+                       {"script", {}, "FILE"},
+                       {"reference", {}, "FILE"},
+                       {"bitmap", {}, "ID=FILE"},
+                       {"module", {}, "FILE"},
+                       {"cpp", {}, "FILE"},
+                       {"symbol", {}, "NAME"}});
+    const bool parsed = parser.parse(arguments);
+    if (parser.isSet("help")) {
+        std::cout << kUsage;
+        std::exit(0);
+    }
+    if (!parsed && !parser.unknownOptionNames().isEmpty())
+        BadUsage("unknown option " + ArgumentOf(parser.unknownOptionNames().first(), arguments));
+    if (!parsed)
+        BadUsage("option " + arguments.last().toStdString() + " needs a value");
+    if (!parser.positionalArguments().isEmpty())
+        BadUsage("unknown option " + parser.positionalArguments().first().toStdString());
+}
+
+std::string Value(const QCommandLineParser& parser, const char* option)
+{
+    return parser.value(QString::fromLatin1(option)).toStdString();
+}
+
 Options ParseOptions(int argc, char** argv)
 {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    ParseArguments(parser, arguments);
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            std::cout << kUsage;
-            std::exit(0);
-        }
-        if (i + 1 >= argc)
-            BadUsage("option " + option + " needs a value");
-        std::string value = argv[++i];
-        if (option == "--script") {
-            options.script = value;
-        } else if (option == "--reference") {
-            options.reference = value;
-        } else if (option == "--bitmap") {
-            std::size_t equals = value.find('=');
-            const std::string id = value.substr(0, equals);
-            if (equals == std::string::npos || id.empty() || id.size() > 9 ||
-                id.find_first_not_of("0123456789") != std::string::npos)
-                BadUsage("--bitmap wants ID=FILE (got " + value + ")");
-            options.bitmaps[std::stoi(id)] = value.substr(equals + 1);
-        } else if (option == "--module") {
-            options.module = value;
-        } else if (option == "--cpp") {
-            options.cpp = value;
-        } else if (option == "--symbol") {
-            options.symbol = value;
-        } else {
-            BadUsage("unknown option " + option);
-        }
+    options.script = Value(parser, "script");
+    options.reference = Value(parser, "reference");
+    options.module = Value(parser, "module");
+    options.cpp = Value(parser, "cpp");
+    options.symbol = Value(parser, "symbol");
+    for (const QString& bitmap : parser.values(QStringLiteral("bitmap"))) {
+        const std::string value = bitmap.toStdString();
+        std::size_t equals = value.find('=');
+        const std::string id = value.substr(0, equals);
+        if (equals == std::string::npos || id.empty() || id.size() > 9 ||
+            id.find_first_not_of("0123456789") != std::string::npos)
+            BadUsage("--bitmap wants ID=FILE (got " + value + ")");
+        options.bitmaps[std::stoi(id)] = value.substr(equals + 1);
     }
     if (options.script.empty())
         BadUsage("--script is required");
