@@ -89,7 +89,9 @@ echo "the installed quarrin finds the German module beside the installed library
 # registers the installed libmovrel beside it. (A sanitized build's module
 # needs the sanitizer runtime preloaded; the Python tests cover it there.)
 extension=$(find "$prefix" -name '_movrel.*.so' | head -n 1)
-if ! ldd "$extension" | grep -q libasan; then
+# (grep without -q reads all of ldd's output: with pipefail, grep -q leaving
+# early can make ldd die of SIGPIPE and the test take a sanitized build for a plain one.)
+if ! ldd "$extension" | grep libasan >/dev/null; then
   export MOVREL_REGISTRY=$work/python-registry.json
   output=$(PYTHONPATH=$(dirname "$(dirname "$extension")") /usr/bin/python3 -c '
 import movrel
