@@ -265,6 +265,20 @@ TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
     }
 }
 
+TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
+{
+    TestRegistry();
+    const platform::ScopedUserLocale locale("en_US");
+    for (const char* table : {"big", "heap", "parted", "bigview"}) {
+        SCOPED_TRACE(table);
+        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
+        ViewerWindow window(session);
+        window.resize(800, 500);
+        window.show();
+        ExpectHeaderClicksSortByTheDatabase(window, kLargeRows);
+    }
+}
+
 TEST_F(PostgreSql, CancelStopsAWorkOfManyQueriesBetweenTwoOfThem)
 {
     ExpectCancelStopsManyQueries(*database);

@@ -506,6 +506,11 @@ TEST_F(LargeTable, ScrollBarDraggedToTheMiddleShowsItsRows)
     InEachWindow([](ViewerWindow& window) { ExpectScrollBarDragReachesTheMiddle(window, kRows); });
 }
 
+TEST_F(LargeTable, HeaderClicksSortByTheDatabase)
+{
+    InEachWindow([](ViewerWindow& window) { ExpectHeaderClicksSortByTheDatabase(window, kRows); });
+}
+
 TEST_F(LargeTable, FilteredRowsReachTheirLastOne)
 {
     const std::unique_ptr<ViewSession> session = Open("big");
