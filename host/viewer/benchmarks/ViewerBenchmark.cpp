@@ -243,6 +243,8 @@ public:
     }
 
     const QString& Path() const { return path_; }
+    // The id of the last row in the order of customer, then the key.
+    qint64 LastByCustomer() const { return lastByCustomer_; }
 
 private:
     OrdersTables() : path_(folder_.filePath(QStringLiteral("orders.db")))
@@ -265,6 +267,14 @@ private:
                                             "' days') FROM n")
                                  .arg(kRows)),
                   query);
+            // The sorted jump and the plain query both have it.
+            Check(query.exec(QStringLiteral("CREATE INDEX orders_customer ON orders (customer)")), query);
+            Check(query.exec(QStringLiteral("SELECT max(id) FROM orders WHERE customer = (SELECT max(customer) "
+                                            "FROM orders)")),
+                  query);
+            Check(query.next(), query);
+            lastByCustomer_ = query.value(0).toLongLong();
+            query.finish();
             writer.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -272,6 +282,7 @@ private:
 
     QTemporaryDir folder_;
     QString path_;
+    qint64 lastByCustomer_ = 0;
 };
 
 // Handles the worker's answers until model shows row's first column.
@@ -304,6 +315,26 @@ void BM_JumpToLastRow(benchmark::State& state)
     }
 }
 BENCHMARK(BM_JumpToLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
+
+// The same, sorted by a column as a header click sorts it.
+void BM_SortedJumpToLastRow(benchmark::State& state)
+{
+    StartQt();
+    const OrdersTables& tables = OrdersTables::Get();
+    for (auto _ : state) {
+        ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
+        RecordModel model;
+        model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
+        const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
+        model.SetRowTotal(rows);
+        model.sort(static_cast<int>(session.Description().columnNames.indexOf(QStringLiteral("customer"))));
+        const QVariant last = WaitForRow(model, static_cast<int>(rows) - 1);
+        if (last.toLongLong() != tables.LastByCustomer())
+            state.SkipWithError("not the last row");
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_SortedJumpToLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
 
 // The same row as a programmer would read it who knows how many rows there are.
 void BM_PlainQueryLastRow(benchmark::State& state)
