@@ -16,6 +16,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -81,6 +88,14 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
                 return box;
         return nullptr;
+    }
+
+    static QMenu& MenuNamed(ViewerWindow& window, const char* title)
+    {
+        for (const QAction* entry : window.menuBar()->actions())
+            if (QMenu* menu = entry->menu(); menu && menu->title().remove(QLatin1Char('&')) == QLatin1String(title))
+                return *menu;
+        throw std::logic_error(std::string("no menu ") + title);
     }
 
     platform::ScopedUserLocale locale{"en_US"};
@@ -276,6 +291,166 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         EXPECT_EQ(Text(window, "selectionText"), QString::fromUtf8(test.formula));
         EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
     }
+}
+
+TEST_F(ViewerWindowTest, ShowAllRecordsClearsTheConditionsFromTheToolBarTheMenuAndTheKeys)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* action = window.findChild<QAction*>(QStringLiteral("showAllRecords"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    const auto* toolBar = window.findChild<QToolBar*>(QStringLiteral("recordsToolBar"));
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&] { QTest::mouseClick(toolBar->widgetForAction(action), Qt::LeftButton); },
+        [&] {
+            EXPECT_TRUE(MenuNamed(window, "Records").actions().contains(action));
+            action->trigger();
+        },
+    };
+    for (const auto& showAll : ways) {
+        window.SetConditions(SampleConditions(*session));
+        window.WaitUntilIdle();
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+        showAll();
+        window.WaitUntilIdle();
+        EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
+        EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+        EXPECT_EQ(window.Filter().where, QString());
+        EXPECT_EQ(window.SelectionText(), QString());
+    }
+}
+
+TEST_F(ViewerWindowTest, EveryMenuActionHasItsOwnShortcut)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    QStringList menus;
+    QList<QKeySequence> seen;
+    for (const QAction* entry : window.menuBar()->actions()) {
+        const QMenu* menu = entry->menu();
+        menus << menu->title().remove(QLatin1Char('&'));
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            SCOPED_TRACE(action->text().toStdString());
+            EXPECT_FALSE(action->shortcut().isEmpty());
+            EXPECT_FALSE(seen.contains(action->shortcut()));
+            seen << action->shortcut();
+        }
+    }
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Records"), QStringLiteral("Help")}));
+    // A menu shows each shortcut beside its action.
+    QMenu& help = MenuNamed(window, "Help");
+    help.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    EXPECT_GT(help.sizeHint().width(), help.fontMetrics().horizontalAdvance(QStringLiteral("About Quarrin Viewer")) +
+                                           help.fontMetrics().horizontalAdvance(QStringLiteral("F1")));
+    help.close();
+}
+
+TEST_F(ViewerWindowTest, TabLeavesTheTable)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    QTableView& view = RecordsOf(window);
+    view.setFocus(Qt::TabFocusReason);
+    view.setCurrentIndex(view.model()->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.currentIndex().column(), 1);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_FALSE(view.hasFocus());
+    EXPECT_EQ(view.currentIndex().column(), 1);  // Tab moved no cell
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(view.hasFocus());
+}
+
+TEST_F(ViewerWindowTest, OpensWithinTheScreen)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+}
+
+TEST_F(ViewerWindowTest, HelpTellsTheVersionTheModuleAndTheShortcuts)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    auto* about = window.findChild<QMessageBox*>(QStringLiteral("aboutViewer"));
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->text().contains(QStringLiteral(MOVREL_VERSION_TEXT))) << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains(QFileInfo(QStringLiteral(MOVREL_MODULE_FILE)).fileName()))
+        << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains(QStringLiteral("0x0409"))) << about->text().toStdString();
+    about->close();
+    QTest::keyClick(&window, Qt::Key_F1, Qt::ControlModifier);
+    auto* shortcuts = window.findChild<QMessageBox*>(QStringLiteral("keyboardShortcutsView"));
+    ASSERT_TRUE(shortcuts);
+    EXPECT_TRUE(shortcuts->text().contains(QStringLiteral("Ctrl+Shift+R"))) << shortcuts->text().toStdString();
+    EXPECT_TRUE(shortcuts->text().contains(QStringLiteral("Show All Records")));
+    shortcuts->close();
+}
+
+TEST_F(ViewerWindowTest, OpensAnotherDatabaseFromTheFileDialogAndAnotherTableFromTheChooser)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection,
+                {QStringLiteral("CREATE TABLE alpha (a INTEGER)"),
+                 QStringLiteral("INSERT INTO alpha VALUES (1), (2), (3)"), QStringLiteral("CREATE TABLE beta (b TEXT)"),
+                 QStringLiteral("INSERT INTO beta VALUES ('x'), ('y')")});
+    });
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("orders — orders.db — Quarrin Viewer"));
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->selectFile(file.Path());
+        answered = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(answered);
+    window.WaitUntilIdle();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("alpha — test.db — Quarrin Viewer"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3 of 3 records"));
+    auto* chooser = window.findChild<QComboBox*>(QStringLiteral("tableChooser"));
+    ASSERT_TRUE(chooser);
+    ASSERT_EQ(chooser->count(), 2);
+    EXPECT_EQ(chooser->itemText(1), QStringLiteral("beta"));
+    chooser->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chooser, Qt::Key_Down);
+    window.WaitUntilIdle();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("beta — test.db — Quarrin Viewer"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("2 of 2 records"));
+    EXPECT_EQ(RecordsOf(window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole), QStringLiteral("b"));
+    // A file that is no database leaves the table shown.
+    QTemporaryDir folder;
+    QFile junk(folder.filePath(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no database here");
+    junk.close();
+    EXPECT_FALSE(window.OpenDatabase(junk.fileName()));
+    EXPECT_NE(OpenMessage(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("beta — test.db — Quarrin Viewer"));
 }
 
 // "is one of" values on field, as the control gives them back.
