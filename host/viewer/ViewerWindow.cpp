@@ -2,6 +2,7 @@
 
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/SelectionLine.h"
+#include "host/viewer/ViewerTranslation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,6 +46,7 @@ constexpr int kQuickReadMilliseconds = 150;
 
 ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent) : QMainWindow(parent), session_(&session)
 {
+    InstallUserViewerTranslation();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     selectionLine_ = new SelectionLine(central);
@@ -319,7 +321,7 @@ void ViewerWindow::ShowShortcuts()
                 .arg(tr("Click on a column header"), tr("Sort by it; again: descending; a third time: unsorted"));
     rows +=
         QStringLiteral("<tr><td>Tab, Shift+Tab</td><td>%1</td></tr>").arg(tr("Move to the next part of the window"));
-    rows += QStringLiteral("<tr><td>Ctrl+Tab</td><td>%1</td></tr>").arg(tr("Move to the next cell in the table"));
+    rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(tr("Arrow keys"), tr("Move between the cells"));
     rows += QStringLiteral("<tr><td>Ctrl+Home, Ctrl+End</td><td>%1</td></tr>").arg(tr("First, last record"));
     auto* box =
         new QMessageBox(QMessageBox::NoIcon, tr("Keyboard Shortcuts"),

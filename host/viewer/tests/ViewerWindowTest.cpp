@@ -5,6 +5,7 @@
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/SelectionLine.h"
 #include "host/viewer/ViewCommand.h"
+#include "host/viewer/ViewerTranslation.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
@@ -451,6 +452,45 @@ TEST_F(ViewerWindowTest, OpensAnotherDatabaseFromTheFileDialogAndAnotherTableFro
     EXPECT_FALSE(window.OpenDatabase(junk.fileName()));
     EXPECT_NE(OpenMessage(), nullptr);
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("beta — test.db — Quarrin Viewer"));
+}
+
+TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
+{
+    const struct {
+        const char* locale;
+        QStringList menus;
+        const char* showAll;
+        const char* count;
+    } cases[] = {
+        {"de_DE.UTF-8",
+         {QStringLiteral("Datei"), QStringLiteral("Datensätze"), QStringLiteral("Hilfe")},
+         "&Alle Datensätze anzeigen",
+         "3000 von 3000 Datensätzen"},
+        {"fr_FR.UTF-8",
+         {QStringLiteral("Fichier"), QStringLiteral("Enregistrements"), QStringLiteral("Aide")},
+         "&Afficher tous les enregistrements",
+         "3000 sur 3000 enregistrements"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.locale);
+        const std::unique_ptr<QTranslator> translation = InstallViewerTranslation(QString::fromLatin1(test.locale));
+        ASSERT_TRUE(translation);
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        ViewerWindow window(*session);
+        window.show();
+        window.WaitUntilIdle();
+        QStringList menus;
+        for (const QAction* entry : window.menuBar()->actions())
+            menus << entry->menu()->title().remove(QLatin1Char('&'));
+        EXPECT_EQ(menus, test.menus);
+        EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("showAllRecords"))->text(),
+                  QString::fromUtf8(test.showAll));
+        EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("orders — orders.db — ")));
+        QCoreApplication::removeTranslator(translation.get());
+    }
+    // No translation for a language the viewer does not have: English stays.
+    EXPECT_EQ(InstallViewerTranslation(QStringLiteral("ja_JP.UTF-8")), nullptr);
 }
 
 // "is one of" values on field, as the control gives them back.
