@@ -493,6 +493,46 @@ TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
     EXPECT_EQ(InstallViewerTranslation(QStringLiteral("ja_JP.UTF-8")), nullptr);
 }
 
+TEST_F(ViewerWindowTest, SortsTheFilteredRowsByAHeaderClick)
+{
+    for (const char* language : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(language);
+        const platform::ScopedUserLocale formats(language);
+        const std::unique_ptr<QTranslator> translation = InstallViewerTranslation(QString::fromLatin1(language));
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        ViewerWindow window(*session);
+        window.resize(1060, 420);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetConditions(SampleConditions(*session));
+        window.WaitUntilIdle();
+        const int amount = static_cast<int>(session->Description().columnNames.indexOf(QStringLiteral("Amount")));
+        ClickHeader(window, amount);
+        ClickHeader(window, amount);
+        window.WaitUntilIdle();
+        const QHeaderView& header = *RecordsOf(window).horizontalHeader();
+        EXPECT_EQ(header.sortIndicatorSection(), amount);
+        EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+        const QAbstractItemModel& model = *RecordsOf(window).model();
+        ASSERT_EQ(model.rowCount(), 357);
+        // The filter holds and the amounts fall from the top.
+        double previous = 500;
+        for (int row : {0, 1, 2, 100, 356}) {
+            ASSERT_TRUE(WaitFor([&] { return model.data(model.index(row, amount), Qt::DisplayRole).isValid(); }));
+            const double value = model.data(model.index(row, amount), Qt::DisplayRole).toDouble();
+            EXPECT_LE(value, previous) << row;
+            EXPECT_GE(value, 100);
+            previous = value;
+        }
+        window.WaitUntilIdle();
+        if (const QByteArray folder = qgetenv("VIEWER_SCREENSHOT_DIR"); !folder.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(folder) +
+                               QStringLiteral("/viewer-sorted-%1.png").arg(QLatin1String(language).left(2)));
+        if (translation)
+            QCoreApplication::removeTranslator(translation.get());
+    }
+}
+
 // "is one of" values on field, as the control gives them back.
 host::ScenarioRange OneOf(const char16_t* field, const QStringList& values)
 {
