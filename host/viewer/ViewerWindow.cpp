@@ -130,17 +130,7 @@ void ViewerWindow::Show(ViewSession& session)
 bool ViewerWindow::OpenDatabase(const QString& location, const QString& table)
 {
     try {
-        std::unique_ptr<ViewerDatabase> database = ViewerDatabase::Open(location);
-        const QStringList tables = database->Tables();
-        const QString chosen = table.isEmpty() && !tables.isEmpty() ? tables.front() : database->ChooseTable(table);
-        auto session = std::make_unique<ViewSession>(std::move(database), chosen, session_->BrowseValueLimit());
-        // The workers of the session shown go before it does.
-        model_->Clear();
-        counter_.reset();
-        measurer_.reset();
-        Show(*session);
-        opened_ = std::move(session);
-        return true;
+        return OpenSession(ViewerDatabase::Open(location), table);
     } catch (const std::exception& error) {
         Warn(tr("Open Database"), QString::fromStdString(error.what()));
         return false;
@@ -151,7 +141,30 @@ bool ViewerWindow::OpenTable(const QString& table)
 {
     if (table == session_->Table())
         return true;
-    return OpenDatabase(session_->Database().Location(), table);
+    try {
+        // A connection of its own to the same database: the location
+        // shown holds no password to connect again with.
+        std::unique_ptr<ViewerDatabase> database = session_->Database().Clone();
+        database->Connect();
+        return OpenSession(std::move(database), table);
+    } catch (const std::exception& error) {
+        Warn(tr("Open Database"), QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+bool ViewerWindow::OpenSession(std::unique_ptr<ViewerDatabase> database, const QString& table)
+{
+    const QStringList tables = database->Tables();
+    const QString chosen = table.isEmpty() && !tables.isEmpty() ? tables.front() : database->ChooseTable(table);
+    auto session = std::make_unique<ViewSession>(std::move(database), chosen, session_->BrowseValueLimit());
+    // The workers of the session shown go before it does.
+    model_->Clear();
+    counter_.reset();
+    measurer_.reset();
+    Show(*session);
+    opened_ = std::move(session);
+    return true;
 }
 
 void ViewerWindow::AskDatabase()

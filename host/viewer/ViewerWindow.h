@@ -78,6 +78,8 @@ private:
     void FitScreen();
     // Takes session as the one shown: the workers, the table list, the title.
     void Show(ViewSession& session);
+    // Shows table of database (its first with none); throws what cannot be read.
+    bool OpenSession(std::unique_ptr<ViewerDatabase> database, const QString& table);
     void AskDatabase();
     void AskPostgreSql();
     void ShowAbout();
