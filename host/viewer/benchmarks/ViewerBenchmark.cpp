@@ -297,18 +297,26 @@ QVariant WaitForRow(const RecordModel& model, int row)
 }
 
 // What the window does: open the table, count its rows beside reading the
-// first page, jump to the last row and read it.
+// first page, sort by sortColumn when one is given (as a header click does),
+// jump to the last row and read its id.
+QVariant JumpToLastRow(const OrdersTables& tables, const QString& sortColumn)
+{
+    ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
+    RecordModel model;
+    model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
+    const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
+    model.SetRowTotal(rows);
+    if (!sortColumn.isEmpty())
+        model.sort(static_cast<int>(session.Description().columnNames.indexOf(sortColumn)));
+    return WaitForRow(model, static_cast<int>(rows) - 1);
+}
+
 void BM_JumpToLastRow(benchmark::State& state)
 {
     StartQt();
     const OrdersTables& tables = OrdersTables::Get();
     for (auto _ : state) {
-        ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
-        RecordModel model;
-        model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
-        const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
-        model.SetRowTotal(rows);
-        const QVariant last = WaitForRow(model, static_cast<int>(rows) - 1);
+        const QVariant last = JumpToLastRow(tables, QString());
         if (last.toLongLong() != state.range(0))
             state.SkipWithError("not the last row");
         benchmark::DoNotOptimize(last);
@@ -316,19 +324,12 @@ void BM_JumpToLastRow(benchmark::State& state)
 }
 BENCHMARK(BM_JumpToLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
 
-// The same, sorted by a column as a header click sorts it.
 void BM_SortedJumpToLastRow(benchmark::State& state)
 {
     StartQt();
     const OrdersTables& tables = OrdersTables::Get();
     for (auto _ : state) {
-        ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
-        RecordModel model;
-        model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
-        const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
-        model.SetRowTotal(rows);
-        model.sort(static_cast<int>(session.Description().columnNames.indexOf(QStringLiteral("customer"))));
-        const QVariant last = WaitForRow(model, static_cast<int>(rows) - 1);
+        const QVariant last = JumpToLastRow(tables, QStringLiteral("customer"));
         if (last.toLongLong() != tables.LastByCustomer())
             state.SkipWithError("not the last row");
         benchmark::DoNotOptimize(last);
