@@ -88,20 +88,34 @@ ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent) : QMainWindow(
     connect(&readingShown_, &QTimer::timeout, this, &ViewerWindow::UpdateBusy);
 
     Show(session);
-    FitScreen();
+    resize(sizeHint().expandedTo(QSize(760, 480)));
 }
 
 void ViewerWindow::FitScreen()
 {
-    // The size Qt picks from the table's contents takes no account of the
-    // screen: at a large scale factor it would be larger than the screen.
+    // The size Qt picks from the table's contents, or one a caller asks
+    // for, takes no account of the screen: at a large scale factor it would
+    // be larger than the screen.
     const QScreen* screen = this->screen();
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    const QSize wanted = sizeHint().expandedTo(QSize(760, 480));
-    resize(wanted.boundedTo(available.size() * 9 / 10));
-    move(available.center() - rect().center());
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = available.size() - frame;
+    if (available.contains(frameGeometry()))
+        return;
+    if (room.width() < width() || room.height() < height())
+        resize(size().boundedTo(room * 9 / 10));
+    move(available.center() - QPoint(frameGeometry().width(), frameGeometry().height()) / 2);
+}
+
+void ViewerWindow::showEvent(QShowEvent* event)
+{
+    if (!fitted_) {
+        fitted_ = true;
+        FitScreen();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void ViewerWindow::Show(ViewSession& session)

@@ -69,6 +69,9 @@ public:
     // Why the conditions last set were not applied; empty when they were.
     const QString& Refusal() const { return refusal_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void MakeActions();
     QAction* NewAction(const QString& text, const char* name, const QKeySequence& shortcut, const char* iconName,
@@ -109,6 +112,7 @@ private:
     std::optional<qint64> matches_;
     bool countCancelled_ = false;
     bool busyShown_ = false;
+    bool fitted_ = false;  // to the screen, when first shown
     std::function<void()> afterMeasuring_;
 
     QAction* selectAction_ = nullptr;

@@ -376,6 +376,7 @@ TEST_F(ViewerWindowTest, OpensWithinTheScreen)
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
+    window.resize(1600, 1000);  // larger than the tests' screen, as quarrin view asks at a large scale
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QRect available = window.screen()->availableGeometry();
@@ -560,7 +561,7 @@ TEST_F(ViewerWindowTest, LongSelectionKeepsTheWindowsSizeAndTakesThreeLinesAtMos
     for (const auto& test : cases) {
         SCOPED_TRACE(test.label);
         ViewerWindow window(*session);
-        window.resize(960, 600);
+        window.resize(780, 560);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.SetConditions({test.range});
@@ -570,8 +571,8 @@ TEST_F(ViewerWindowTest, LongSelectionKeepsTheWindowsSizeAndTakesThreeLinesAtMos
         const QString formula = window.SelectionText();
         ASSERT_GT(formula.size(), 800);
 
-        EXPECT_EQ(window.size(), QSize(960, 600));
-        EXPECT_LT(window.minimumSizeHint().width(), 960);
+        EXPECT_EQ(window.size(), QSize(780, 560));
+        EXPECT_LT(window.minimumSizeHint().width(), 780);
         EXPECT_LT(window.minimumSizeHint().height(), 600);
         const auto* line = window.findChild<SelectionLine*>(QStringLiteral("selectionText"));
         ASSERT_TRUE(line);
