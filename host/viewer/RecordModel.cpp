@@ -11,8 +11,13 @@ void RecordModel::SetQuery(const ViewerDatabase& database, const PagedQuery& que
 {
     beginResetModel();
     reader_.reset();  // the previous query's reads stop
+    // A sort chosen in the view stays over a new filter.
+    std::vector<SortTerm> sort = query_.order.sort;
     query_ = query;
+    if (columns == columns_)
+        query_.order.sort = std::move(sort);
     columns_ = columns;
+    database_ = &database;
     rowCount_ = 0;
     counted_ = atEnd_ = paused_ = failed_ = false;
     pages_.clear();
@@ -51,6 +56,36 @@ void RecordModel::SetRowTotal(qint64 rows)
         rowCount_ = total;
         endRemoveRows();
     }
+}
+
+void RecordModel::sort(int column, Qt::SortOrder order)
+{
+    std::vector<SortTerm> terms;
+    if (column >= 0 && column < columns_.size())
+        terms.push_back(SortTerm{QuoteIdentifier(columns_[column]), order == Qt::DescendingOrder});
+    if (terms.size() == query_.order.sort.size() &&
+        std::equal(terms.begin(), terms.end(), query_.order.sort.begin(), [](const SortTerm& a, const SortTerm& b) {
+            return a.expression == b.expression && a.descending == b.descending;
+        }))
+        return;
+    query_.order.sort = std::move(terms);
+    if (!reader_)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    DropPages();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!Reading())
+        emit readingChanged();
+    Want(0);
+}
+
+void RecordModel::DropPages()
+{
+    // The pages of the old order are of no use; reads under way are for it.
+    reader_ = std::make_unique<PageReader>(*database_, [this](const PageRows& read) { PageRead(read); });
+    pages_.clear();
+    reading_.clear();
+    paused_ = failed_ = false;
 }
 
 void RecordModel::Cancel()

@@ -37,6 +37,10 @@ public:
     void Clear();
     // The number of rows the query keeps, once counted.
     void SetRowTotal(qint64 rows);
+    // Sorts the rows by column (none: the table's own order) in the
+    // database, the key after it so that pages stay stable; the rows
+    // counted stay, the pages are read again.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Stops the pages being read; none is asked for until Resume.
     void Cancel();
     void Resume();
@@ -64,6 +68,7 @@ private:
     };
 
     void Want(int page);
+    void DropPages();
     void PageRead(const PageRows& read);
     void Keep(int page, std::vector<QVariantList> rows);
     void Grow(int rows);
@@ -72,6 +77,7 @@ private:
 
     PagedQuery query_;
     QStringList columns_;
+    const ViewerDatabase* database_ = nullptr;
     std::unique_ptr<PageReader> reader_;
     int rowCount_ = 0;
     bool counted_ = false;  // rowCount_ is the total

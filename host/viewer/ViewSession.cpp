@@ -62,6 +62,13 @@ std::unique_ptr<host::ControlAccess> ViewSession::NewControl(const std::vector<h
     return control;
 }
 
+host::LanguageReport ViewSession::Language() const
+{
+    com::ComPtr<IUnknown> created =
+        host::CreateControl(host::EarlyBoundInterface(), host::DefaultModuleFile(), std::cerr);
+    return host::ReadLanguage(created.Get());
+}
+
 SqlFilter ViewSession::Filter(const host::ControlReport& report) const
 {
     return BuildFilter(report.ranges, description_, database_->Dialect());

@@ -9,6 +9,7 @@
 
 #include "host/ControlAccess.h"
 #include "host/ControlReport.h"
+#include "host/LanguageReport.h"
 #include "host/Scenario.h"
 #include "host/viewer/FilterQuery.h"
 #include "host/viewer/RangeFilter.h"
@@ -51,6 +52,9 @@ public:
     // A new control with every column and the given conditions described to
     // it; the table is measured first when it is not yet.
     std::unique_ptr<host::ControlAccess> NewControl(const std::vector<host::ScenarioRange>& ranges);
+
+    // The language a new control takes and the modules it runs from.
+    host::LanguageReport Language() const;
 
     // The filter of the ranges the control holds now (FilterError when one
     // cannot be translated).

@@ -2,10 +2,20 @@
 
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/SelectionLine.h"
+#include "host/viewer/ViewerTranslation.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalBlocker>
+#include <QScreen>
+#include <QLocale>
+#include <QLineEdit>
+#include <QInputDialog>
+#include <QIcon>
+#include <QFileInfo>
+#include <QFileDialog>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -34,11 +44,9 @@ constexpr int kQuickReadMilliseconds = 150;
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
-    : QMainWindow(parent), session_(session), counter_(session.Database()), measurer_(session.Database())
+ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent) : QMainWindow(parent), session_(&session)
 {
-    setWindowTitle(QStringLiteral("%1 - %2").arg(session.Table(), session.Database().Location()));
-
+    InstallUserViewerTranslation();
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     selectionLine_ = new SelectionLine(central);
@@ -46,9 +54,17 @@ ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
     records_ = new QTableView(central);
     records_->setObjectName(QStringLiteral("records"));
     records_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab moves on to the next part of the window; Ctrl+Tab moves between cells.
+    records_->setTabKeyNavigation(false);
     records_->verticalHeader()->setDefaultSectionSize(records_->fontMetrics().height() + 6);
     model_ = new RecordModel(this);
     records_->setModel(model_);
+    // A click sorts ascending, the next descending, the third restores the
+    // table's own order; the database sorts.
+    QHeaderView* header = records_->horizontalHeader();
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    header->setSortIndicatorClearable(true);
+    records_->setSortingEnabled(true);
     auto* selection = new QHBoxLayout;
     auto* caption = new QLabel(tr("Selection:"), central);
     QFont bold = caption->font();
@@ -62,8 +78,8 @@ ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
     setCentralWidget(central);
 
     MakeActions();
+    MakeMenus();
     MakeStatusBar();
-    connect(&counter_, &RecordCounter::finished, this, &ViewerWindow::CountFinished);
     connect(model_, &RecordModel::readingChanged, this, &ViewerWindow::UpdateBusy);
     connect(model_, &RecordModel::readFailed, this, [this](const QString& message) { Warn(tr("Records"), message); });
     // Scrolling after Cancel reads again.
@@ -71,51 +87,221 @@ ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
     readingShown_.setSingleShot(true);
     connect(&readingShown_, &QTimer::timeout, this, &ViewerWindow::UpdateBusy);
 
+    Show(session);
+    resize(sizeHint().expandedTo(QSize(760, 480)));
+}
+
+void ViewerWindow::FitScreen()
+{
+    // The size Qt picks from the table's contents, or one a caller asks
+    // for, takes no account of the screen: at a large scale factor it would
+    // be larger than the screen.
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize frame = frameGeometry().size() - size();
+    const QSize room = available.size() - frame;
+    if (available.contains(frameGeometry()))
+        return;
+    if (room.width() < width() || room.height() < height())
+        resize(size().boundedTo(room * 9 / 10));
+    move(available.center() - QPoint(frameGeometry().width(), frameGeometry().height()) / 2);
+}
+
+void ViewerWindow::showEvent(QShowEvent* event)
+{
+    if (!fitted_) {
+        fitted_ = true;
+        FitScreen();
+    }
+    QMainWindow::showEvent(event);
+}
+
+void ViewerWindow::Show(ViewSession& session)
+{
+    session_ = &session;
+    model_->Clear();
+    records_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    counter_ = std::make_unique<RecordCounter>(session.Database());
+    measurer_ = std::make_unique<DatabaseJob>(session.Database());
+    connect(counter_.get(), &RecordCounter::finished, this, &ViewerWindow::CountFinished);
+    total_.reset();
+    matches_.reset();
+    conditions_.clear();
+    afterMeasuring_ = nullptr;
+    const QString location = session.Database().Location();
+    const QString shownFile =
+        session.Database().Dialect() == SqlDialect::Sqlite ? QFileInfo(location).fileName() : location;
+    setWindowTitle(tr("%1 — %2 — Quarrin Viewer").arg(session.Table(), shownFile));
+    const QSignalBlocker quiet(tableChooser_);
+    tableChooser_->clear();
+    tableChooser_->addItems(session.Database().Tables());
+    tableChooser_->setCurrentIndex(tableChooser_->findText(session.Table()));
     Apply(host::ControlReport{});
+}
+
+bool ViewerWindow::OpenDatabase(const QString& location, const QString& table)
+{
+    try {
+        return OpenSession(ViewerDatabase::Open(location), table);
+    } catch (const std::exception& error) {
+        Warn(tr("Open Database"), QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+bool ViewerWindow::OpenTable(const QString& table)
+{
+    if (table == session_->Table())
+        return true;
+    try {
+        // A connection of its own to the same database: the location
+        // shown holds no password to connect again with.
+        std::unique_ptr<ViewerDatabase> database = session_->Database().Clone();
+        database->Connect();
+        return OpenSession(std::move(database), table);
+    } catch (const std::exception& error) {
+        Warn(tr("Open Database"), QString::fromStdString(error.what()));
+        return false;
+    }
+}
+
+bool ViewerWindow::OpenSession(std::unique_ptr<ViewerDatabase> database, const QString& table)
+{
+    const QStringList tables = database->Tables();
+    const QString chosen = table.isEmpty() && !tables.isEmpty() ? tables.front() : database->ChooseTable(table);
+    auto session = std::make_unique<ViewSession>(std::move(database), chosen, session_->BrowseValueLimit());
+    // The workers of the session shown go before it does.
+    model_->Clear();
+    counter_.reset();
+    measurer_.reset();
+    Show(*session);
+    opened_ = std::move(session);
+    return true;
+}
+
+void ViewerWindow::AskDatabase()
+{
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Open Database"), QFileInfo(session_->Database().Location()).absolutePath(),
+        tr("SQLite databases (*.db *.sqlite *.sqlite3 *.db3);;All files (*)"));
+    if (!file.isEmpty())
+        OpenDatabase(file);
+}
+
+void ViewerWindow::AskPostgreSql()
+{
+    bool ok = false;
+    const QString url =
+        QInputDialog::getText(this, tr("Open PostgreSQL Database"), tr("URL (postgresql://user@host:port/database):"),
+                              QLineEdit::Normal, QStringLiteral("postgresql://"), &ok);
+    if (ok && !url.trimmed().isEmpty())
+        OpenDatabase(url.trimmed());
 }
 
 ViewerWindow::~ViewerWindow()
 {
     // The reads stop before the window's parts go.
     model_->Clear();
+    counter_.reset();
+    measurer_.reset();
     if (busyShown_)
         QApplication::restoreOverrideCursor();
 }
 
+QAction* ViewerWindow::NewAction(const QString& text, const char* name, const QKeySequence& shortcut,
+                                 const char* iconName, QStyle::StandardPixmap fallback)
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcut(shortcut);
+    action->setIcon(QIcon::fromTheme(QLatin1String(iconName), style()->standardIcon(fallback)));
+    addAction(action);  // its shortcut works wherever the focus is
+    return action;
+}
+
 void ViewerWindow::MakeActions()
 {
-    selectAction_ = new QAction(tr("&Select Records…"), this);
-    selectAction_->setObjectName(QStringLiteral("selectRecords"));
-    selectAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    selectAction_ = NewAction(tr("&Select Records…"), "selectRecords", QKeySequence(Qt::CTRL | Qt::Key_R), "edit-find",
+                              QStyle::SP_FileDialogContentsView);
     selectAction_->setToolTip(tr("Choose the conditions the records meet (Ctrl+R)"));
     connect(selectAction_, &QAction::triggered, this, &ViewerWindow::SelectRecords);
+    showAllAction_ =
+        NewAction(tr("Show &All Records"), "showAllRecords", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R),
+                  "edit-clear", QStyle::SP_DialogResetButton);
+    showAllAction_->setToolTip(tr("Clear the conditions: show every record (Ctrl+Shift+R)"));
+    connect(showAllAction_, &QAction::triggered, this, &ViewerWindow::ShowAllRecords);
 
-    copyFormulaAction_ = new QAction(tr("Copy &Formula"), this);
-    copyFormulaAction_->setObjectName(QStringLiteral("copyFormula"));
+    copyFormulaAction_ = NewAction(tr("Copy &Formula"), "copyFormula", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F),
+                                   "edit-copy", QStyle::SP_FileIcon);
     connect(copyFormulaAction_, &QAction::triggered, this,
             [this] { QApplication::clipboard()->setText(SelectionText()); });
-    copyWhereAction_ = new QAction(tr("Copy SQL &WHERE"), this);
-    copyWhereAction_->setObjectName(QStringLiteral("copyWhere"));
+    copyWhereAction_ = NewAction(tr("Copy SQL &WHERE"), "copyWhere", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
+                                 "edit-copy", QStyle::SP_FileLinkIcon);
     connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
-    showSelectionAction_ = new QAction(tr("Show S&election…"), this);
-    showSelectionAction_->setObjectName(QStringLiteral("showSelection"));
+    showSelectionAction_ = NewAction(tr("Show S&election…"), "showSelection", QKeySequence(Qt::CTRL | Qt::Key_E),
+                                     "document-properties", QStyle::SP_FileDialogInfoView);
     showSelectionAction_->setToolTip(tr("Show the whole selection text"));
     connect(showSelectionAction_, &QAction::triggered, this, &ViewerWindow::ShowSelection);
 
+    openDatabaseAction_ =
+        NewAction(tr("&Open Database…"), "openDatabase", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+                  "document-open", QStyle::SP_DialogOpenButton);
+    connect(openDatabaseAction_, &QAction::triggered, this, &ViewerWindow::AskDatabase);
+    openPostgreSqlAction_ =
+        NewAction(tr("Open &PostgreSQL Database…"), "openPostgreSql", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
+                  "network-server", QStyle::SP_DriveNetIcon);
+    connect(openPostgreSqlAction_, &QAction::triggered, this, &ViewerWindow::AskPostgreSql);
+    quitAction_ = NewAction(tr("&Quit"), "quit", QKeySequence(Qt::CTRL | Qt::Key_Q), "application-exit",
+                            QStyle::SP_DialogCloseButton);
+    connect(quitAction_, &QAction::triggered, this, &QWidget::close);
+
+    aboutAction_ = NewAction(tr("&About Quarrin Viewer"), "about", QKeySequence(Qt::Key_F1), "help-about",
+                             QStyle::SP_MessageBoxInformation);
+    connect(aboutAction_, &QAction::triggered, this, &ViewerWindow::ShowAbout);
+    shortcutsAction_ = NewAction(tr("&Keyboard Shortcuts"), "keyboardShortcuts", QKeySequence(Qt::CTRL | Qt::Key_F1),
+                                 "preferences-desktop-keyboard", QStyle::SP_TitleBarContextHelpButton);
+    connect(shortcutsAction_, &QAction::triggered, this, &ViewerWindow::ShowShortcuts);
+}
+
+void ViewerWindow::MakeMenus()
+{
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    file->addAction(openDatabaseAction_);
+    file->addAction(openPostgreSqlAction_);
+    file->addSeparator();
+    file->addAction(quitAction_);
+
     QMenu* records = menuBar()->addMenu(tr("&Records"));
     records->addAction(selectAction_);
+    records->addAction(showAllAction_);
     records->addSeparator();
     records->addAction(showSelectionAction_);
     records->addAction(copyFormulaAction_);
     records->addAction(copyWhereAction_);
-    records->addSeparator();
-    QAction* quit = records->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(shortcutsAction_);
+    help->addAction(aboutAction_);
 
     QToolBar* toolBar = addToolBar(tr("Records"));
     toolBar->setObjectName(QStringLiteral("recordsToolBar"));
     toolBar->setMovable(false);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolBar->addAction(openDatabaseAction_);
+    auto* tableLabel = new QLabel(tr("&Table:"), toolBar);
+    tableChooser_ = new QComboBox(toolBar);
+    tableChooser_->setObjectName(QStringLiteral("tableChooser"));
+    tableChooser_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    tableLabel->setBuddy(tableChooser_);
+    tableLabel->setContentsMargins(6, 0, 4, 0);
+    toolBar->addWidget(tableLabel);
+    toolBar->addWidget(tableChooser_);
+    connect(tableChooser_, &QComboBox::textActivated, this, &ViewerWindow::OpenTable);
+    toolBar->addSeparator();
     toolBar->addAction(selectAction_);
+    toolBar->addAction(showAllAction_);
     toolBar->addSeparator();
     toolBar->addAction(copyFormulaAction_);
     toolBar->addAction(copyWhereAction_);
@@ -124,6 +310,52 @@ void ViewerWindow::MakeActions()
     selectionLine_->setContextMenuPolicy(Qt::ActionsContextMenu);
     selectionLine_->addAction(showSelectionAction_);
     selectionLine_->addAction(copyFormulaAction_);
+}
+
+void ViewerWindow::ShowAbout()
+{
+    QString module = tr("(none)");
+    QString language = tr("(unknown)");
+    try {
+        const host::LanguageReport report = session_->Language();
+        module = QString::fromStdU16String(report.componentModule);
+        language = QStringLiteral("0x%1").arg(report.localeId, 4, 16, QLatin1Char('0'));
+        if (!report.resourceModule.empty())
+            language += QStringLiteral(" (%1)").arg(QString::fromStdU16String(report.resourceModule));
+    } catch (const std::exception& error) {
+        module = QString::fromStdString(error.what());
+    }
+    auto* box =
+        new QMessageBox(QMessageBox::Information, tr("About Quarrin Viewer"),
+                        tr("<h3>Quarrin Viewer %1</h3><p>Component module: %2</p><p>Language: %3</p>")
+                            .arg(QStringLiteral(MOVREL_VERSION), module.toHtmlEscaped(), language.toHtmlEscaped()),
+                        QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("aboutViewer"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+void ViewerWindow::ShowShortcuts()
+{
+    QString rows;
+    for (const QAction* action :
+         {openDatabaseAction_, openPostgreSqlAction_, quitAction_, selectAction_, showAllAction_, showSelectionAction_,
+          copyFormulaAction_, copyWhereAction_, shortcutsAction_, aboutAction_})
+        rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                    .arg(action->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped(),
+                         action->text().remove(QLatin1Char('&')).toHtmlEscaped());
+    rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                .arg(tr("Click on a column header"), tr("Sort by it; again: descending; a third time: unsorted"));
+    rows +=
+        QStringLiteral("<tr><td>Tab, Shift+Tab</td><td>%1</td></tr>").arg(tr("Move to the next part of the window"));
+    rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>").arg(tr("Arrow keys"), tr("Move between the cells"));
+    rows += QStringLiteral("<tr><td>Ctrl+Home, Ctrl+End</td><td>%1</td></tr>").arg(tr("First, last record"));
+    auto* box =
+        new QMessageBox(QMessageBox::NoIcon, tr("Keyboard Shortcuts"),
+                        QStringLiteral("<table cellspacing=\"4\">%1</table>").arg(rows), QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("keyboardShortcutsView"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 void ViewerWindow::MakeStatusBar()
@@ -162,11 +394,22 @@ void ViewerWindow::SetConditions(const std::vector<host::ScenarioRange>& ranges)
 void ViewerWindow::ApplyConditions(const std::vector<host::ScenarioRange>& ranges)
 {
     try {
-        std::unique_ptr<host::ControlAccess> control = session_.NewControl(ranges);
+        std::unique_ptr<host::ControlAccess> control = session_->NewControl(ranges);
         Apply(host::ReadControl(*control, std::nullopt));
     } catch (const std::exception& error) {
         refusal_ = QString::fromStdString(error.what());
         Warn(tr("Conditions not applied"), refusal_);
+    }
+}
+
+void ViewerWindow::ShowAllRecords()
+{
+    // The control words the empty selection as it words any other.
+    try {
+        std::unique_ptr<host::ControlAccess> control = session_->NewControl({});
+        Apply(host::ReadControl(*control, std::nullopt));
+    } catch (const std::exception& error) {
+        Warn(tr("Show All Records"), QString::fromStdString(error.what()));
     }
 }
 
@@ -178,7 +421,7 @@ void ViewerWindow::SelectRecords()
 void ViewerWindow::RunDialog()
 {
     try {
-        std::unique_ptr<host::ControlAccess> control = session_.NewControl(conditions_);
+        std::unique_ptr<host::ControlAccess> control = session_->NewControl(conditions_);
         if (!control->Show())
             return;  // Cancel leaves the conditions in force
         Apply(host::ReadControl(*control, true));
@@ -189,19 +432,19 @@ void ViewerWindow::RunDialog()
 
 void ViewerWindow::WhenMeasured(std::function<void()> then)
 {
-    if (session_.Measured()) {
+    if (session_->Measured()) {
         then();
         return;
     }
     // Asked again while measuring: the later wish counts.
     afterMeasuring_ = std::move(then);
-    if (measurer_.Running())
+    if (measurer_->Running())
         return;
-    auto description = std::make_shared<TableDescription>(session_.Description());
-    const int limit = session_.BrowseValueLimit();
-    measurer_.Start([description, limit](const ViewerDatabase& connection,
-                                         const std::atomic<bool>&) { MeasureTable(connection, limit, *description); },
-                    [this, description](const JobOutcome& outcome) { Measured(outcome, std::move(*description)); });
+    auto description = std::make_shared<TableDescription>(session_->Description());
+    const int limit = session_->BrowseValueLimit();
+    measurer_->Start([description, limit](const ViewerDatabase& connection,
+                                          const std::atomic<bool>&) { MeasureTable(connection, limit, *description); },
+                     [this, description](const JobOutcome& outcome) { Measured(outcome, std::move(*description)); });
     statusBar()->showMessage(tr("Measuring the columns…"));
     UpdateBusy();
 }
@@ -222,7 +465,7 @@ void ViewerWindow::Measured(const JobOutcome& outcome, TableDescription descript
         Warn(tr("Records"), outcome.problem);
         return;
     }
-    session_.SetMeasured(std::move(description));
+    session_->SetMeasured(std::move(description));
     if (then)
         then();
 }
@@ -231,7 +474,7 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
 {
     SqlFilter filter;
     try {
-        filter = session_.Filter(report);
+        filter = session_->Filter(report);
     } catch (const FilterError& error) {
         // The previous filter stays.
         refusal_ = QString::fromStdString(error.what());
@@ -244,7 +487,7 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
     selectionLine_->SetSelection(formula_.empty() ? tr("All records") : SelectionText());
     // The count runs beside the reading of the first rows.
     StartCount();
-    model_->SetQuery(session_.Database(), session_.Rows(filter_), session_.Description().columnNames);
+    model_->SetQuery(session_->Database(), session_->Rows(filter_), session_->Description().columnNames);
     return true;
 }
 
@@ -275,7 +518,7 @@ void ViewerWindow::StartCount()
 {
     matches_.reset();
     countCancelled_ = false;
-    counter_.Start(session_.Table(), filter_, !total_.has_value());
+    counter_->Start(session_->Table(), filter_, !total_.has_value());
     UpdateBusy();
     ShowCount();
 }
@@ -309,8 +552,10 @@ void ViewerWindow::ShowCount()
 
 void ViewerWindow::Cancel()
 {
-    counter_.Cancel();
-    measurer_.Cancel();
+    if (counter_)
+        counter_->Cancel();
+    if (measurer_)
+        measurer_->Cancel();
     model_->Cancel();
 }
 
@@ -324,7 +569,7 @@ void ViewerWindow::UpdateBusy()
     const bool slowRead = reading && readingFor_.elapsed() >= kQuickReadMilliseconds;
     if (reading && !slowRead && !readingShown_.isActive())
         readingShown_.start(kQuickReadMilliseconds);
-    const bool busy = counter_.Running() || measurer_.Running() || slowRead;
+    const bool busy = Working() || slowRead;
     busyBar_->setVisible(busy);
     cancelButton_->setVisible(busy);
     if (busy == busyShown_)
@@ -336,9 +581,15 @@ void ViewerWindow::UpdateBusy()
         QApplication::restoreOverrideCursor();
 }
 
+bool ViewerWindow::Working() const
+{
+    // Between two sessions there are no workers.
+    return (counter_ && counter_->Running()) || (measurer_ && measurer_->Running());
+}
+
 void ViewerWindow::WaitUntilIdle()
 {
-    while (counter_.Running() || measurer_.Running() || model_->Reading())
+    while (Working() || model_->Reading())
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

@@ -15,13 +15,16 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QStyle>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -35,6 +38,8 @@ class SelectionLine;
 class ViewerWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Shows session's table; a database or table opened later is the
+    // window's own.
     explicit ViewerWindow(ViewSession& session, QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
@@ -46,6 +51,14 @@ public:
     // Runs the selection dialog over the conditions in force (the table
     // measured first); after OK the edited conditions filter the view.
     void SelectRecords();
+    // Clears the conditions in force: every record is shown.
+    void ShowAllRecords();
+    // Shows table of the database at location (a SQLite file or a
+    // postgresql:// URL; an empty table: its only or first table). False,
+    // with a message, when it cannot be opened: the table shown stays.
+    bool OpenDatabase(const QString& location, const QString& table = {});
+    // Shows another table of the database open now.
+    bool OpenTable(const QString& table);
 
     // Returns when nothing runs in a worker: no count, no measuring, no
     // page being read.
@@ -56,9 +69,24 @@ public:
     // Why the conditions last set were not applied; empty when they were.
     const QString& Refusal() const { return refusal_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void MakeActions();
+    QAction* NewAction(const QString& text, const char* name, const QKeySequence& shortcut, const char* iconName,
+                       QStyle::StandardPixmap fallback);
+    void MakeMenus();
     void MakeStatusBar();
+    void FitScreen();
+    // Takes session as the one shown: the workers, the table list, the title.
+    void Show(ViewSession& session);
+    // Shows table of database (its first with none); throws what cannot be read.
+    bool OpenSession(std::unique_ptr<ViewerDatabase> database, const QString& table);
+    void AskDatabase();
+    void AskPostgreSql();
+    void ShowAbout();
+    void ShowShortcuts();
     // Runs then once the table is measured (at once when it is).
     void WhenMeasured(std::function<void()> then);
     void Measured(const JobOutcome& outcome, TableDescription description);
@@ -71,9 +99,11 @@ private:
     void ShowCount();
     void Cancel();
     void UpdateBusy();
+    bool Working() const;
     void Warn(const QString& title, const QString& message);
 
-    ViewSession& session_;
+    ViewSession* session_;
+    std::unique_ptr<ViewSession> opened_;  // a session the window opened itself
     std::vector<host::ScenarioRange> conditions_;
     std::u16string formula_;
     SqlFilter filter_;
@@ -82,12 +112,20 @@ private:
     std::optional<qint64> matches_;
     bool countCancelled_ = false;
     bool busyShown_ = false;
+    bool fitted_ = false;  // to the screen, when first shown
     std::function<void()> afterMeasuring_;
 
     QAction* selectAction_ = nullptr;
     QAction* copyFormulaAction_ = nullptr;
     QAction* copyWhereAction_ = nullptr;
     QAction* showSelectionAction_ = nullptr;
+    QAction* showAllAction_ = nullptr;
+    QAction* openDatabaseAction_ = nullptr;
+    QAction* openPostgreSqlAction_ = nullptr;
+    QAction* quitAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QAction* shortcutsAction_ = nullptr;
+    QComboBox* tableChooser_ = nullptr;
     SelectionLine* selectionLine_;
     QTableView* records_;
     RecordModel* model_;
@@ -98,8 +136,8 @@ private:
     // scrolling does not make the status bar flicker.
     QElapsedTimer readingFor_;
     QTimer readingShown_;
-    RecordCounter counter_;
-    DatabaseJob measurer_;
+    std::unique_ptr<RecordCounter> counter_;
+    std::unique_ptr<DatabaseJob> measurer_;
 };
 
 }  // namespace movrel::viewer

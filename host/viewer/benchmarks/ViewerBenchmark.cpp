@@ -248,6 +248,8 @@ public:
     }
 
     const QString& Path() const { return path_; }
+    // The id of the last row in the order of customer, then the key.
+    qint64 LastByCustomer() const { return lastByCustomer_; }
 
 private:
     OrdersTables() : path_(folder_.filePath(QStringLiteral("orders.db")))
@@ -270,6 +272,14 @@ private:
                                             "' days') FROM n")
                                  .arg(kRows)),
                   query);
+            // The sorted jump and the plain query both have it.
+            Check(query.exec(QStringLiteral("CREATE INDEX orders_customer ON orders (customer)")), query);
+            Check(query.exec(QStringLiteral("SELECT max(id) FROM orders WHERE customer = (SELECT max(customer) "
+                                            "FROM orders)")),
+                  query);
+            Check(query.next(), query);
+            lastByCustomer_ = query.value(0).toLongLong();
+            query.finish();
             writer.close();
         }
         QSqlDatabase::removeDatabase(name);
@@ -277,6 +287,7 @@ private:
 
     QTemporaryDir folder_;
     QString path_;
+    qint64 lastByCustomer_ = 0;
 };
 
 // Handles the worker's answers until model shows row's first column.
@@ -291,24 +302,45 @@ QVariant WaitForRow(const RecordModel& model, int row)
 }
 
 // What the window does: open the table, count its rows beside reading the
-// first page, jump to the last row and read it.
+// first page, sort by sortColumn when one is given (as a header click does),
+// jump to the last row and read its id.
+QVariant JumpToLastRow(const OrdersTables& tables, const QString& sortColumn)
+{
+    ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
+    RecordModel model;
+    model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
+    const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
+    model.SetRowTotal(rows);
+    if (!sortColumn.isEmpty())
+        model.sort(static_cast<int>(session.Description().columnNames.indexOf(sortColumn)));
+    return WaitForRow(model, static_cast<int>(rows) - 1);
+}
+
 void BM_JumpToLastRow(benchmark::State& state)
 {
     StartQt();
     const OrdersTables& tables = OrdersTables::Get();
     for (auto _ : state) {
-        ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
-        RecordModel model;
-        model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
-        const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
-        model.SetRowTotal(rows);
-        const QVariant last = WaitForRow(model, static_cast<int>(rows) - 1);
+        const QVariant last = JumpToLastRow(tables, QString());
         if (last.toLongLong() != state.range(0))
             state.SkipWithError("not the last row");
         benchmark::DoNotOptimize(last);
     }
 }
 BENCHMARK(BM_JumpToLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
+
+void BM_SortedJumpToLastRow(benchmark::State& state)
+{
+    StartQt();
+    const OrdersTables& tables = OrdersTables::Get();
+    for (auto _ : state) {
+        const QVariant last = JumpToLastRow(tables, QStringLiteral("customer"));
+        if (last.toLongLong() != tables.LastByCustomer())
+            state.SkipWithError("not the last row");
+        benchmark::DoNotOptimize(last);
+    }
+}
+BENCHMARK(BM_SortedJumpToLastRow)->Arg(OrdersTables::kRows)->Unit(benchmark::kMillisecond);
 
 // The same row as a programmer would read it who knows how many rows there are.
 void BM_PlainQueryLastRow(benchmark::State& state)

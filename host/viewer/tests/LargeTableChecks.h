@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -18,7 +19,9 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace movrel::viewer::testing {
 
@@ -143,6 +146,71 @@ inline void ExpectScrollBarDragReachesTheMiddle(ViewerWindow& window, int rows)
     EXPECT_TRUE(
         WaitFor([&] { return Shown(window, top + RecordModel::kPageRows) == Expected(top + RecordModel::kPageRows); }));
     ExpectFewPagesHeld(window);
+}
+
+// Clicks the header of column, as a user does.
+inline void ClickHeader(ViewerWindow& window, int column)
+{
+    QHeaderView& header = *RecordsOf(window).horizontalHeader();
+    const int x = header.sectionViewportPosition(column) + header.sectionSize(column) / 2;
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, {}, QPoint(x, header.height() / 2));
+}
+
+// The ids of the rows sorted by their names, as texts sort.
+inline std::vector<int> IdsByName(int rows)
+{
+    std::vector<int> ids(static_cast<std::size_t>(rows));
+    for (int i = 0; i < rows; ++i)
+        ids[static_cast<std::size_t>(i)] = i + 1;
+    std::sort(ids.begin(), ids.end(),
+              [](int a, int b) { return QStringLiteral("name %1").arg(a) < QStringLiteral("name %1").arg(b); });
+    return ids;
+}
+
+// Header clicks on the name: ascending, descending, then the table's order
+// again; Ctrl+End reaches the last row of each order.
+inline void ExpectHeaderClicksSortByTheDatabase(ViewerWindow& window, int rows)
+{
+    QTableView& view = RecordsOf(window);
+    QHeaderView& header = *view.horizontalHeader();
+    window.WaitUntilIdle();
+    ASSERT_EQ(view.model()->rowCount(), rows);
+    EXPECT_EQ(header.sortIndicatorSection(), -1);
+    const std::vector<int> byName = IdsByName(rows);
+    const auto shownAs = [](int id) { return QStringLiteral("%1|name %1").arg(id); };
+    const struct {
+        Qt::SortOrder order;
+        int first, last;
+    } clicks[] = {{Qt::AscendingOrder, byName.front(), byName.back()},
+                  {Qt::DescendingOrder, byName.back(), byName.front()}};
+    for (const auto& click : clicks) {
+        ClickHeader(window, 1);
+        EXPECT_EQ(header.sortIndicatorSection(), 1);
+        EXPECT_EQ(header.sortIndicatorOrder(), click.order);
+        EXPECT_TRUE(header.isSortIndicatorShown());
+        EXPECT_EQ(view.model()->rowCount(), rows);  // the count stays
+        EXPECT_TRUE(WaitFor([&] { return Shown(window, 0) == shownAs(click.first); }))
+            << Shown(window, 0).toStdString();
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 1)).center());
+        QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+        EXPECT_EQ(view.currentIndex().row(), rows - 1);
+        EXPECT_TRUE(WaitFor([&] { return Shown(window, rows - 1) == shownAs(click.last); }))
+            << Shown(window, rows - 1).toStdString();
+        // Beside it, from the end too.
+        EXPECT_TRUE(WaitFor([&] {
+            return Shown(window, rows - 2) ==
+                   shownAs(click.order == Qt::AscendingOrder ? byName[byName.size() - 2] : byName[1]);
+        })) << Shown(window, rows - 2).toStdString();
+        ExpectFewPagesHeld(window);
+    }
+    ClickHeader(window, 1);
+    EXPECT_EQ(header.sortIndicatorSection(), -1);
+    QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return Shown(window, 0) == Expected(0); })) << Shown(window, 0).toStdString();
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(WaitFor([&] { return Shown(window, rows - 1) == Expected(rows - 1); }))
+        << Shown(window, rows - 1).toStdString();
+    window.WaitUntilIdle();
 }
 
 }  // namespace movrel::viewer::testing

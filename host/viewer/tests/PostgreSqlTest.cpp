@@ -22,6 +22,9 @@
 #include <QProcess>
 #include <QThread>
 #include <QFile>
+#include <QTimer>
+#include <QInputDialog>
+#include <QComboBox>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QTableView>
@@ -263,6 +266,58 @@ TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
         ExpectCtrlEndReachesTheLastRow(window, kLargeRows);
         ExpectScrollBarDragReachesTheMiddle(window, kLargeRows);
     }
+}
+
+TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
+{
+    TestRegistry();
+    const platform::ScopedUserLocale locale("en_US");
+    for (const char* table : {"big", "heap", "parted", "bigview"}) {
+        SCOPED_TRACE(table);
+        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
+        ViewerWindow window(session);
+        window.resize(800, 500);
+        window.show();
+        ExpectHeaderClicksSortByTheDatabase(window, kLargeRows);
+    }
+}
+
+TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
+{
+    TestRegistry();
+    const platform::ScopedUserLocale locale("en_US");
+    ViewSession session(ViewerDatabase::Open(QString::fromLocal8Bit(SampleDatabase())), QStringLiteral("orders"), 0);
+    ViewerWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* line = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(line);
+        line->setTextValue(server->Url());
+        answered = true;
+        line->accept();
+    });
+    QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(answered);
+    window.WaitUntilIdle();
+    auto* chooser = window.findChild<QComboBox*>(QStringLiteral("tableChooser"));
+    ASSERT_TRUE(chooser);
+    // Opened without a table: the first of them.
+    EXPECT_EQ(chooser->currentIndex(), 0);
+    EXPECT_TRUE(window.windowTitle().startsWith(chooser->itemText(0) + QString::fromUtf8(" — ")));
+    const int heap = chooser->findText(QStringLiteral("heap"));
+    ASSERT_GT(heap, 0);
+    EXPECT_TRUE(window.windowTitle().endsWith(QString::fromUtf8(" — Quarrin Viewer")));
+    // The user types the table's name into the list.
+    chooser->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(chooser, QStringLiteral("heap"));
+    ASSERT_EQ(chooser->currentIndex(), heap);
+    window.WaitUntilIdle();
+    EXPECT_TRUE(window.windowTitle().startsWith(QString::fromUtf8("heap — "))) << window.windowTitle().toStdString();
+    EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("recordCount"))->text(),
+              QStringLiteral("%1 of %1 records").arg(kLargeRows));
 }
 
 TEST_F(PostgreSql, CancelStopsAWorkOfManyQueriesBetweenTwoOfThem)

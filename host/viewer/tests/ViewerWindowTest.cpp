@@ -5,6 +5,7 @@
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/SelectionLine.h"
 #include "host/viewer/ViewCommand.h"
+#include "host/viewer/ViewerTranslation.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
@@ -16,6 +17,13 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolBar>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -81,6 +89,14 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
                 return box;
         return nullptr;
+    }
+
+    static QMenu& MenuNamed(ViewerWindow& window, const char* title)
+    {
+        for (const QAction* entry : window.menuBar()->actions())
+            if (QMenu* menu = entry->menu(); menu && menu->title().remove(QLatin1Char('&')) == QLatin1String(title))
+                return *menu;
+        throw std::logic_error(std::string("no menu ") + title);
     }
 
     platform::ScopedUserLocale locale{"en_US"};
@@ -278,6 +294,246 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
     }
 }
 
+TEST_F(ViewerWindowTest, ShowAllRecordsClearsTheConditionsFromTheToolBarTheMenuAndTheKeys)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* action = window.findChild<QAction*>(QStringLiteral("showAllRecords"));
+    ASSERT_TRUE(action);
+    EXPECT_EQ(action->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    const auto* toolBar = window.findChild<QToolBar*>(QStringLiteral("recordsToolBar"));
+    const std::function<void()> ways[] = {
+        [&] { QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier); },
+        [&] { QTest::mouseClick(toolBar->widgetForAction(action), Qt::LeftButton); },
+        [&] {
+            EXPECT_TRUE(MenuNamed(window, "Records").actions().contains(action));
+            action->trigger();
+        },
+    };
+    for (const auto& showAll : ways) {
+        window.SetConditions(SampleConditions(*session));
+        window.WaitUntilIdle();
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+        showAll();
+        window.WaitUntilIdle();
+        EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
+        EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+        EXPECT_EQ(window.Filter().where, QString());
+        EXPECT_EQ(window.SelectionText(), QString());
+    }
+}
+
+TEST_F(ViewerWindowTest, EveryMenuActionHasItsOwnShortcut)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    QStringList menus;
+    QList<QKeySequence> seen;
+    for (const QAction* entry : window.menuBar()->actions()) {
+        const QMenu* menu = entry->menu();
+        menus << menu->title().remove(QLatin1Char('&'));
+        for (const QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            SCOPED_TRACE(action->text().toStdString());
+            EXPECT_FALSE(action->shortcut().isEmpty());
+            EXPECT_FALSE(seen.contains(action->shortcut()));
+            seen << action->shortcut();
+        }
+    }
+    EXPECT_EQ(menus, (QStringList{QStringLiteral("File"), QStringLiteral("Records"), QStringLiteral("Help")}));
+    // A menu shows each shortcut beside its action.
+    QMenu& help = MenuNamed(window, "Help");
+    help.popup(QPoint(0, 0));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+    EXPECT_GT(help.sizeHint().width(), help.fontMetrics().horizontalAdvance(QStringLiteral("About Quarrin Viewer")) +
+                                           help.fontMetrics().horizontalAdvance(QStringLiteral("F1")));
+    help.close();
+}
+
+TEST_F(ViewerWindowTest, TabLeavesTheTable)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    QTableView& view = RecordsOf(window);
+    view.setFocus(Qt::TabFocusReason);
+    view.setCurrentIndex(view.model()->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_Right);
+    EXPECT_EQ(view.currentIndex().column(), 1);
+    QTest::keyClick(&view, Qt::Key_Tab);
+    EXPECT_FALSE(view.hasFocus());
+    EXPECT_EQ(view.currentIndex().column(), 1);  // Tab moved no cell
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(view.hasFocus());
+}
+
+TEST_F(ViewerWindowTest, OpensWithinTheScreen)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.resize(1600, 1000);  // larger than the tests' screen, as quarrin view asks at a large scale
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect available = window.screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(window.frameGeometry()))
+        << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+}
+
+TEST_F(ViewerWindowTest, HelpTellsTheVersionTheModuleAndTheShortcuts)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::keyClick(&window, Qt::Key_F1);
+    auto* about = window.findChild<QMessageBox*>(QStringLiteral("aboutViewer"));
+    ASSERT_TRUE(about);
+    EXPECT_TRUE(about->text().contains(QStringLiteral(MOVREL_VERSION_TEXT))) << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains(QFileInfo(QStringLiteral(MOVREL_MODULE_FILE)).fileName()))
+        << about->text().toStdString();
+    EXPECT_TRUE(about->text().contains(QStringLiteral("0x0409"))) << about->text().toStdString();
+    about->close();
+    QTest::keyClick(&window, Qt::Key_F1, Qt::ControlModifier);
+    auto* shortcuts = window.findChild<QMessageBox*>(QStringLiteral("keyboardShortcutsView"));
+    ASSERT_TRUE(shortcuts);
+    EXPECT_TRUE(shortcuts->text().contains(QStringLiteral("Ctrl+Shift+R"))) << shortcuts->text().toStdString();
+    EXPECT_TRUE(shortcuts->text().contains(QStringLiteral("Show All Records")));
+    shortcuts->close();
+}
+
+TEST_F(ViewerWindowTest, OpensAnotherDatabaseFromTheFileDialogAndAnotherTableFromTheChooser)
+{
+    TemporarySqliteFile file;
+    file.Write([](const QString& connection) {
+        Execute(connection,
+                {QStringLiteral("CREATE TABLE alpha (a INTEGER)"),
+                 QStringLiteral("INSERT INTO alpha VALUES (1), (2), (3)"), QStringLiteral("CREATE TABLE beta (b TEXT)"),
+                 QStringLiteral("INSERT INTO beta VALUES ('x'), ('y')")});
+    });
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("orders — orders.db — Quarrin Viewer"));
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(dialog);
+        dialog->selectFile(file.Path());
+        answered = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(answered);
+    window.WaitUntilIdle();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("alpha — test.db — Quarrin Viewer"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3 of 3 records"));
+    auto* chooser = window.findChild<QComboBox*>(QStringLiteral("tableChooser"));
+    ASSERT_TRUE(chooser);
+    ASSERT_EQ(chooser->count(), 2);
+    EXPECT_EQ(chooser->itemText(1), QStringLiteral("beta"));
+    chooser->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chooser, Qt::Key_Down);
+    window.WaitUntilIdle();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("beta — test.db — Quarrin Viewer"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("2 of 2 records"));
+    EXPECT_EQ(RecordsOf(window).model()->headerData(0, Qt::Horizontal, Qt::DisplayRole), QStringLiteral("b"));
+    // A file that is no database leaves the table shown.
+    QTemporaryDir folder;
+    QFile junk(folder.filePath(QStringLiteral("junk.db")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("no database here");
+    junk.close();
+    EXPECT_FALSE(window.OpenDatabase(junk.fileName()));
+    EXPECT_NE(OpenMessage(), nullptr);
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("beta — test.db — Quarrin Viewer"));
+}
+
+TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
+{
+    const struct {
+        const char* locale;
+        QStringList menus;
+        const char* showAll;
+        const char* count;
+    } cases[] = {
+        {"de_DE.UTF-8",
+         {QStringLiteral("Datei"), QStringLiteral("Datensätze"), QStringLiteral("Hilfe")},
+         "&Alle Datensätze anzeigen",
+         "3000 von 3000 Datensätzen"},
+        {"fr_FR.UTF-8",
+         {QStringLiteral("Fichier"), QStringLiteral("Enregistrements"), QStringLiteral("Aide")},
+         "&Afficher tous les enregistrements",
+         "3000 sur 3000 enregistrements"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.locale);
+        const std::unique_ptr<QTranslator> translation = InstallViewerTranslation(QString::fromLatin1(test.locale));
+        ASSERT_TRUE(translation);
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        ViewerWindow window(*session);
+        window.show();
+        window.WaitUntilIdle();
+        QStringList menus;
+        for (const QAction* entry : window.menuBar()->actions())
+            menus << entry->menu()->title().remove(QLatin1Char('&'));
+        EXPECT_EQ(menus, test.menus);
+        EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("showAllRecords"))->text(),
+                  QString::fromUtf8(test.showAll));
+        EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
+        EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("orders — orders.db — ")));
+        QCoreApplication::removeTranslator(translation.get());
+    }
+    // No translation for a language the viewer does not have: English stays.
+    EXPECT_EQ(InstallViewerTranslation(QStringLiteral("ja_JP.UTF-8")), nullptr);
+}
+
+TEST_F(ViewerWindowTest, SortsTheFilteredRowsByAHeaderClick)
+{
+    for (const char* language : {"en_US", "de_DE"}) {
+        SCOPED_TRACE(language);
+        const platform::ScopedUserLocale formats(language);
+        const std::unique_ptr<QTranslator> translation = InstallViewerTranslation(QString::fromLatin1(language));
+        const std::unique_ptr<ViewSession> session = OpenSample();
+        ViewerWindow window(*session);
+        window.resize(1060, 420);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.SetConditions(SampleConditions(*session));
+        window.WaitUntilIdle();
+        const int amount = static_cast<int>(session->Description().columnNames.indexOf(QStringLiteral("Amount")));
+        ClickHeader(window, amount);
+        ClickHeader(window, amount);
+        window.WaitUntilIdle();
+        const QHeaderView& header = *RecordsOf(window).horizontalHeader();
+        EXPECT_EQ(header.sortIndicatorSection(), amount);
+        EXPECT_EQ(header.sortIndicatorOrder(), Qt::DescendingOrder);
+        const QAbstractItemModel& model = *RecordsOf(window).model();
+        ASSERT_EQ(model.rowCount(), 357);
+        // The filter holds and the amounts fall from the top.
+        double previous = 500;
+        for (int row : {0, 1, 2, 100, 356}) {
+            ASSERT_TRUE(WaitFor([&] { return model.data(model.index(row, amount), Qt::DisplayRole).isValid(); }));
+            const double value = model.data(model.index(row, amount), Qt::DisplayRole).toDouble();
+            EXPECT_LE(value, previous) << row;
+            EXPECT_GE(value, 100);
+            previous = value;
+        }
+        window.WaitUntilIdle();
+        if (const QByteArray folder = qgetenv("VIEWER_SCREENSHOT_DIR"); !folder.isEmpty())
+            window.grab().save(QString::fromLocal8Bit(folder) +
+                               QStringLiteral("/viewer-sorted-%1.png").arg(QLatin1String(language).left(2)));
+        if (translation)
+            QCoreApplication::removeTranslator(translation.get());
+    }
+}
+
 // "is one of" values on field, as the control gives them back.
 host::ScenarioRange OneOf(const char16_t* field, const QStringList& values)
 {
@@ -305,7 +561,7 @@ TEST_F(ViewerWindowTest, LongSelectionKeepsTheWindowsSizeAndTakesThreeLinesAtMos
     for (const auto& test : cases) {
         SCOPED_TRACE(test.label);
         ViewerWindow window(*session);
-        window.resize(960, 600);
+        window.resize(780, 560);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.SetConditions({test.range});
@@ -315,8 +571,8 @@ TEST_F(ViewerWindowTest, LongSelectionKeepsTheWindowsSizeAndTakesThreeLinesAtMos
         const QString formula = window.SelectionText();
         ASSERT_GT(formula.size(), 800);
 
-        EXPECT_EQ(window.size(), QSize(960, 600));
-        EXPECT_LT(window.minimumSizeHint().width(), 960);
+        EXPECT_EQ(window.size(), QSize(780, 560));
+        EXPECT_LT(window.minimumSizeHint().width(), 780);
         EXPECT_LT(window.minimumSizeHint().height(), 600);
         const auto* line = window.findChild<SelectionLine*>(QStringLiteral("selectionText"));
         ASSERT_TRUE(line);
@@ -504,6 +760,11 @@ TEST_F(LargeTable, CtrlEndReachesTheLastRowAtOnce)
 TEST_F(LargeTable, ScrollBarDraggedToTheMiddleShowsItsRows)
 {
     InEachWindow([](ViewerWindow& window) { ExpectScrollBarDragReachesTheMiddle(window, kRows); });
+}
+
+TEST_F(LargeTable, HeaderClicksSortByTheDatabase)
+{
+    InEachWindow([](ViewerWindow& window) { ExpectHeaderClicksSortByTheDatabase(window, kRows); });
 }
 
 TEST_F(LargeTable, FilteredRowsReachTheirLastOne)
