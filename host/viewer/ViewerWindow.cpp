@@ -1,6 +1,8 @@
 #include "host/viewer/ViewerWindow.h"
 
+#include "host/viewer/RecentSelections.h"
 #include "host/viewer/RecordModel.h"
+#include "host/viewer/SelectionFile.h"
 #include "host/viewer/SelectionLine.h"
 #include "host/viewer/ViewerTranslation.h"
 
@@ -44,7 +46,8 @@ constexpr int kQuickReadMilliseconds = 150;
 
 }  // namespace
 
-ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent) : QMainWindow(parent), session_(&session)
+ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(&session), settings_(QStringLiteral("Quarrin"), QStringLiteral("Quarrin Viewer"))
 {
     InstallUserViewerTranslation();
     auto* central = new QWidget(this);
@@ -200,6 +203,90 @@ void ViewerWindow::AskPostgreSql()
         OpenDatabase(url.trimmed());
 }
 
+bool ViewerWindow::SaveSelection(const QString& file)
+{
+    try {
+        SaveSelectionFile(file, ReportedRanges(conditions_), SelectionText());
+    } catch (const std::exception& error) {
+        Warn(tr("Save Selection"), QString::fromStdString(error.what()));
+        return false;
+    }
+    RecentSelections(settings_).Add(QFileInfo(file).absoluteFilePath());
+    UpdateRecentMenu();
+    statusBar()->showMessage(tr("Selection saved to %1").arg(QFileInfo(file).fileName()), 5000);
+    return true;
+}
+
+void ViewerWindow::OpenSelection(const QString& file)
+{
+    // The file is checked against the table's measured columns.
+    WhenMeasured([this, file] { ReadSelectionFile(file); });
+}
+
+void ViewerWindow::ReadSelectionFile(const QString& file)
+{
+    std::vector<host::ScenarioRange> ranges;
+    try {
+        ranges = OpenSelectionFile(file, session_->Description(), session_->Database().Dialect());
+    } catch (const SelectionFileError& error) {
+        refusal_ = QString::fromStdString(error.what());
+        Warn(tr("Open Selection"),
+             tr("%1 does not fit the table %2; nothing of it was applied:\n%3")
+                 .arg(QFileInfo(file).fileName(), session_->Table(), error.Problems().join(QLatin1Char('\n'))));
+        return;
+    } catch (const std::exception& error) {
+        refusal_ = QString::fromStdString(error.what());
+        // A file that cannot be read any more leaves the recent ones.
+        if (!QFileInfo::exists(file)) {
+            RecentSelections(settings_).Remove(QFileInfo(file).absoluteFilePath());
+            UpdateRecentMenu();
+        }
+        Warn(tr("Open Selection"), refusal_);
+        return;
+    }
+    RecentSelections(settings_).Add(QFileInfo(file).absoluteFilePath());
+    UpdateRecentMenu();
+    SetConditions(ranges);
+}
+
+QStringList ViewerWindow::RecentSelectionFiles() const
+{
+    return RecentSelections(const_cast<QSettings&>(settings_)).Files();
+}
+
+void ViewerWindow::AskSaveSelection()
+{
+    QString file =
+        QFileDialog::getSaveFileName(this, tr("Save Selection"), QString(), tr("Selections (*.json);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".json");
+    SaveSelection(file);
+}
+
+void ViewerWindow::AskOpenSelection()
+{
+    const QString file =
+        QFileDialog::getOpenFileName(this, tr("Open Selection"), QString(), tr("Selections (*.json);;All files (*)"));
+    if (!file.isEmpty())
+        OpenSelection(file);
+}
+
+void ViewerWindow::UpdateRecentMenu()
+{
+    recentMenu_->clear();
+    const QStringList files = RecentSelectionFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        const QString file = files[i];
+        QAction* entry = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(QFileInfo(file).fileName()));
+        entry->setToolTip(file);
+        entry->setData(file);
+        connect(entry, &QAction::triggered, this, [this, file] { OpenSelection(file); });
+    }
+    recentMenu_->setEnabled(!files.isEmpty());
+}
+
 ViewerWindow::~ViewerWindow()
 {
     // The reads stop before the window's parts go.
@@ -253,6 +340,14 @@ void ViewerWindow::MakeActions()
         NewAction(tr("Open &PostgreSQL Database…"), "openPostgreSql", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P),
                   "network-server", QStyle::SP_DriveNetIcon);
     connect(openPostgreSqlAction_, &QAction::triggered, this, &ViewerWindow::AskPostgreSql);
+    saveSelectionAction_ = NewAction(tr("&Save Selection…"), "saveSelection", QKeySequence(Qt::CTRL | Qt::Key_S),
+                                     "document-save", QStyle::SP_DialogSaveButton);
+    saveSelectionAction_->setToolTip(tr("Save the conditions in force to a file (Ctrl+S)"));
+    connect(saveSelectionAction_, &QAction::triggered, this, &ViewerWindow::AskSaveSelection);
+    openSelectionAction_ = NewAction(tr("Open Se&lection…"), "openSelection", QKeySequence(Qt::CTRL | Qt::Key_O),
+                                     "document-open-recent", QStyle::SP_DirOpenIcon);
+    openSelectionAction_->setToolTip(tr("Apply the conditions saved in a file (Ctrl+O)"));
+    connect(openSelectionAction_, &QAction::triggered, this, &ViewerWindow::AskOpenSelection);
     quitAction_ = NewAction(tr("&Quit"), "quit", QKeySequence(Qt::CTRL | Qt::Key_Q), "application-exit",
                             QStyle::SP_DialogCloseButton);
     connect(quitAction_, &QAction::triggered, this, &QWidget::close);
@@ -270,6 +365,12 @@ void ViewerWindow::MakeMenus()
     QMenu* file = menuBar()->addMenu(tr("&File"));
     file->addAction(openDatabaseAction_);
     file->addAction(openPostgreSqlAction_);
+    file->addSeparator();
+    file->addAction(openSelectionAction_);
+    file->addAction(saveSelectionAction_);
+    recentMenu_ = file->addMenu(tr("&Recent Selections"));
+    recentMenu_->setObjectName(QStringLiteral("recentSelections"));
+    UpdateRecentMenu();
     file->addSeparator();
     file->addAction(quitAction_);
 
@@ -339,8 +440,9 @@ void ViewerWindow::ShowShortcuts()
 {
     QString rows;
     for (const QAction* action :
-         {openDatabaseAction_, openPostgreSqlAction_, quitAction_, selectAction_, showAllAction_, showSelectionAction_,
-          copyFormulaAction_, copyWhereAction_, shortcutsAction_, aboutAction_})
+         {openDatabaseAction_, openPostgreSqlAction_, openSelectionAction_, saveSelectionAction_, quitAction_,
+          selectAction_, showAllAction_, showSelectionAction_, copyFormulaAction_, copyWhereAction_, shortcutsAction_,
+          aboutAction_})
         rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                     .arg(action->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped(),
                          action->text().remove(QLatin1Char('&')).toHtmlEscaped());

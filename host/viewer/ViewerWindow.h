@@ -14,6 +14,7 @@
 #include "host/viewer/ViewSession.h"
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QMainWindow>
 #include <QStyle>
 #include <QTimer>
@@ -26,6 +27,7 @@
 class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
@@ -60,6 +62,16 @@ public:
     // Shows another table of the database open now.
     bool OpenTable(const QString& table);
 
+    // Writes the conditions in force to file as a scenario; false, with a
+    // message, when it cannot be written.
+    bool SaveSelection(const QString& file);
+    // Reads file's conditions, checks them against the table and applies
+    // them; a file that does not fit is named in a message with every
+    // problem, and nothing of it is applied.
+    void OpenSelection(const QString& file);
+    // The selection files opened or saved last, most recent first.
+    QStringList RecentSelectionFiles() const;
+
     // Returns when nothing runs in a worker: no count, no measuring, no
     // page being read.
     void WaitUntilIdle();
@@ -85,6 +97,10 @@ private:
     bool OpenSession(std::unique_ptr<ViewerDatabase> database, const QString& table);
     void AskDatabase();
     void AskPostgreSql();
+    void AskSaveSelection();
+    void AskOpenSelection();
+    void ReadSelectionFile(const QString& file);
+    void UpdateRecentMenu();
     void ShowAbout();
     void ShowShortcuts();
     // Runs then once the table is measured (at once when it is).
@@ -123,6 +139,9 @@ private:
     QAction* openDatabaseAction_ = nullptr;
     QAction* openPostgreSqlAction_ = nullptr;
     QAction* quitAction_ = nullptr;
+    QAction* saveSelectionAction_ = nullptr;
+    QAction* openSelectionAction_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* shortcutsAction_ = nullptr;
     QComboBox* tableChooser_ = nullptr;
@@ -138,6 +157,8 @@ private:
     QTimer readingShown_;
     std::unique_ptr<RecordCounter> counter_;
     std::unique_ptr<DatabaseJob> measurer_;
+    // The user's settings, where the recent selection files are kept.
+    QSettings settings_;
 };
 
 }  // namespace movrel::viewer

@@ -51,6 +51,10 @@ class ViewerWindowTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The window's settings (the recent selections) go to a folder of
+        // the tests' own, not to the user's.
+        static QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
         TestRegistry();
         std::string reason;
         ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
@@ -335,7 +339,8 @@ TEST_F(ViewerWindowTest, EveryMenuActionHasItsOwnShortcut)
         const QMenu* menu = entry->menu();
         menus << menu->title().remove(QLatin1Char('&'));
         for (const QAction* action : menu->actions()) {
-            if (action->isSeparator())
+            // A submenu (the recent selections) is opened, not run.
+            if (action->isSeparator() || action->menu())
                 continue;
             SCOPED_TRACE(action->text().toStdString());
             EXPECT_FALSE(action->shortcut().isEmpty());
@@ -453,6 +458,118 @@ TEST_F(ViewerWindowTest, OpensAnotherDatabaseFromTheFileDialogAndAnotherTableFro
     EXPECT_FALSE(window.OpenDatabase(junk.fileName()));
     EXPECT_NE(OpenMessage(), nullptr);
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("beta — test.db — Quarrin Viewer"));
+}
+
+// Answers the file dialog the next action opens with path.
+void AnswerFileDialog(const QString& path, bool* answered)
+{
+    QTimer::singleShot(0, [path, answered] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            AnswerFileDialog(path, answered);
+            return;
+        }
+        dialog->selectFile(path);
+        *answered = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+TEST_F(ViewerWindowTest, SavesASelectionAndOpensItAgain)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetConditions(SampleConditions(*session));
+    window.WaitUntilIdle();
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    const QString formula = window.SelectionText();
+    const SqlFilter filter = window.Filter();
+    auto* save = window.findChild<QAction*>(QStringLiteral("saveSelection"));
+    auto* open = window.findChild<QAction*>(QStringLiteral("openSelection"));
+    ASSERT_TRUE(save && open);
+    EXPECT_TRUE(MenuNamed(window, "File").actions().contains(save));
+    EXPECT_TRUE(MenuNamed(window, "File").actions().contains(open));
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("usa-and-canada.json"));
+    bool answered = false;
+    AnswerFileDialog(path, &answered);
+    QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(OpenMessage(), nullptr);
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray json = saved.readAll();
+    EXPECT_TRUE(json.contains("\"formula\""));
+    EXPECT_TRUE(json.contains("\"Country\""));
+    EXPECT_EQ(window.RecentSelectionFiles().value(0), QFileInfo(path).absoluteFilePath());
+
+    window.ShowAllRecords();
+    window.WaitUntilIdle();
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+
+    // The window is active again once the save dialog has gone.
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    answered = false;
+    AnswerFileDialog(path, &answered);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(answered);
+    window.WaitUntilIdle();
+    EXPECT_EQ(OpenMessage(), nullptr);
+    EXPECT_EQ(window.Refusal(), QString());
+    EXPECT_EQ(window.SelectionText(), formula);
+    EXPECT_EQ(window.Filter().where, filter.where);
+    EXPECT_EQ(window.Filter().parameters, filter.parameters);
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+
+    // The file is under Recent Selections, and opens from there.
+    window.ShowAllRecords();
+    window.WaitUntilIdle();
+    auto* recent = window.findChild<QMenu*>(QStringLiteral("recentSelections"));
+    ASSERT_TRUE(recent);
+    ASSERT_FALSE(recent->actions().isEmpty());
+    EXPECT_EQ(recent->actions().front()->data().toString(), QFileInfo(path).absoluteFilePath());
+    recent->actions().front()->trigger();
+    window.WaitUntilIdle();
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+}
+
+TEST_F(ViewerWindowTest, RefusesASelectionFileThatDoesNotFitTheTableWhole)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    host::ScenarioRange usa;
+    usa.field = u"Country";
+    usa.operation = 2;
+    usa.values = {u"USA"};
+    window.SetConditions({usa});
+    window.WaitUntilIdle();
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("other-table.json"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    // A good range, then one of a column this table lacks.
+    file.write(R"({"ranges": [{"field": "Country", "operation": 2, "values": ["CAN"]},
+                              {"field": "Planet", "operation": 2, "values": ["Mars"]}]})");
+    file.close();
+    bool answered = false;
+    AnswerFileDialog(path, &answered);
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(answered);
+    window.WaitUntilIdle();
+    QMessageBox* message = OpenMessage();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->text().contains(QStringLiteral("Planet"))) << message->text().toStdString();
+    EXPECT_TRUE(message->text().contains(QStringLiteral("other-table.json"))) << message->text().toStdString();
+    // Nothing of it applies: not even its good range.
+    EXPECT_EQ(window.SelectionText(), QStringLiteral("{Country} = \"USA\""));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
 }
 
 TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
