@@ -225,6 +225,21 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     return {};
 }
 
+std::optional<QVariantList> RecordModel::RowValues(int row) const
+{
+    if (row < 0 || row >= rowCount_)
+        return std::nullopt;
+    const auto found = pages_.find(row / kPageRows);
+    if (found == pages_.end())
+        return std::nullopt;
+    const std::vector<QVariantList>& rows = found->second.rows;
+    const std::size_t at = static_cast<std::size_t>(row % kPageRows);
+    if (at >= rows.size())
+        return std::nullopt;
+    // The key's values come first; the table's columns follow.
+    return rows[at].mid(query_.order.key.size());
+}
+
 QVariant RecordModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (role != Qt::DisplayRole)

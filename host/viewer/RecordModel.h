@@ -49,6 +49,9 @@ public:
     // The pages held now (at most kCachedPages).
     std::size_t CachedPages() const { return pages_.size(); }
 
+    // The values of row's columns, when its page is held.
+    std::optional<QVariantList> RowValues(int row) const;
+
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;

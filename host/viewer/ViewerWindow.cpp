@@ -1,9 +1,12 @@
 #include "host/viewer/ViewerWindow.h"
 
+#include "host/viewer/CsvExport.h"
 #include "host/viewer/RecentSelections.h"
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/SelectionFile.h"
+#include "host/viewer/RowText.h"
 #include "host/viewer/SelectionLine.h"
+#include "host/viewer/SqlWithValues.h"
 #include "host/viewer/ViewerTranslation.h"
 
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStatusBar>
@@ -287,6 +291,93 @@ void ViewerWindow::UpdateRecentMenu()
     recentMenu_->setEnabled(!files.isEmpty());
 }
 
+std::vector<SortKey> ViewerWindow::SortKeys() const
+{
+    const QHeaderView* header = records_->horizontalHeader();
+    const int column = header->sortIndicatorSection();
+    const QStringList& names = session_->Description().columnNames;
+    if (column < 0 || column >= names.size())
+        return {};
+    return {SortKey{names[column], header->sortIndicatorOrder() == Qt::DescendingOrder}};
+}
+
+bool ViewerWindow::ExportRows(const QString& file)
+{
+    QProgressDialog progress(tr("Exporting the records…"), tr("Cancel"), 0, 0, this);
+    progress.setObjectName(QStringLiteral("exportProgress"));
+    progress.setWindowTitle(tr("Export Rows"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(500);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    // Counted rows give the bar its steps; until then it only moves.
+    const qint64 expected = matches_.value_or(0);
+    const int scale = expected > 1000000 ? 1000 : 1;
+    progress.setMaximum(static_cast<int>(expected / scale));
+    CsvExportResult result;
+    try {
+        result = ExportCsvFile(session_->Database(), session_->Description(), filter_, SortKeys(), file,
+                               [&progress, scale](qint64 rows) {
+                                   progress.setValue(static_cast<int>(rows / scale));
+                                   QApplication::processEvents();
+                                   return !progress.wasCanceled();
+                               });
+    } catch (const std::exception& error) {
+        Warn(tr("Export Rows"), QString::fromStdString(error.what()));
+        return false;
+    }
+    if (result.cancelled) {
+        statusBar()->showMessage(tr("Export cancelled: %1 was not written").arg(QFileInfo(file).fileName()), 10000);
+        return false;
+    }
+    statusBar()->showMessage(tr("%1 records exported to %2").arg(result.rows).arg(QFileInfo(file).fileName()), 10000);
+    return true;
+}
+
+void ViewerWindow::AskExportRows()
+{
+    QString file =
+        QFileDialog::getSaveFileName(this, tr("Export Rows"), QString(), tr("CSV files (*.csv);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".csv");
+    ExportRows(file);
+}
+
+void ViewerWindow::CopyRows()
+{
+    const QModelIndexList selected = records_->selectionModel()->selectedRows();
+    std::vector<int> rows;
+    for (const QModelIndex& index : selected)
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    std::vector<QVariantList> values;
+    for (const int row : rows) {
+        std::optional<QVariantList> read = model_->RowValues(row);
+        if (!read) {
+            // Only the rows held are at hand; many more go by Export Rows.
+            Warn(tr("Copy"), tr("The rows selected are not all read: select fewer rows, or use Export Rows."));
+            return;
+        }
+        values.push_back(std::move(*read));
+    }
+    if (values.empty())
+        return;
+    QApplication::clipboard()->setText(TabSeparatedText(session_->Description().columnNames, values));
+    statusBar()->showMessage(tr("%n record(s) copied", nullptr, static_cast<int>(values.size())), 5000);
+}
+
+void ViewerWindow::CopySqlWithValues()
+{
+    try {
+        QApplication::clipboard()->setText(
+            SelectWithValues(session_->Database(), session_->Table(), filter_, SortKeys()));
+    } catch (const std::exception& error) {
+        Warn(tr("Copy SQL with Values"), QString::fromStdString(error.what()));
+    }
+}
+
 ViewerWindow::~ViewerWindow()
 {
     // The reads stop before the window's parts go.
@@ -327,6 +418,21 @@ void ViewerWindow::MakeActions()
     copyWhereAction_ = NewAction(tr("Copy SQL &WHERE"), "copyWhere", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W),
                                  "edit-copy", QStyle::SP_FileLinkIcon);
     connect(copyWhereAction_, &QAction::triggered, this, [this] { QApplication::clipboard()->setText(filter_.where); });
+    copyValuesAction_ = NewAction(tr("Copy SQL with &Values"), "copySqlWithValues",
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), "edit-copy", QStyle::SP_FileLinkIcon);
+    copyValuesAction_->setToolTip(tr("Copy a statement for the database's console, its values written in"));
+    connect(copyValuesAction_, &QAction::triggered, this, &ViewerWindow::CopySqlWithValues);
+    exportAction_ = NewAction(tr("E&xport Rows…"), "exportRows", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_X),
+                              "document-export", QStyle::SP_DialogSaveButton);
+    exportAction_->setToolTip(tr("Write the records shown to a CSV file"));
+    connect(exportAction_, &QAction::triggered, this, &ViewerWindow::AskExportRows);
+    copyRowsAction_ =
+        NewAction(tr("&Copy Rows"), "copyRows", QKeySequence(QKeySequence::Copy), "edit-copy", QStyle::SP_FileIcon);
+    // Ctrl+C copies the table's rows only while the table has the focus.
+    removeAction(copyRowsAction_);
+    copyRowsAction_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    records_->addAction(copyRowsAction_);
+    connect(copyRowsAction_, &QAction::triggered, this, &ViewerWindow::CopyRows);
     showSelectionAction_ = NewAction(tr("Show S&election…"), "showSelection", QKeySequence(Qt::CTRL | Qt::Key_E),
                                      "document-properties", QStyle::SP_FileDialogInfoView);
     showSelectionAction_->setToolTip(tr("Show the whole selection text"));
@@ -368,6 +474,7 @@ void ViewerWindow::MakeMenus()
     file->addSeparator();
     file->addAction(openSelectionAction_);
     file->addAction(saveSelectionAction_);
+    file->addAction(exportAction_);
     recentMenu_ = file->addMenu(tr("&Recent Selections"));
     recentMenu_->setObjectName(QStringLiteral("recentSelections"));
     UpdateRecentMenu();
@@ -380,7 +487,9 @@ void ViewerWindow::MakeMenus()
     records->addSeparator();
     records->addAction(showSelectionAction_);
     records->addAction(copyFormulaAction_);
+    records->addAction(copyRowsAction_);
     records->addAction(copyWhereAction_);
+    records->addAction(copyValuesAction_);
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(shortcutsAction_);
@@ -440,9 +549,9 @@ void ViewerWindow::ShowShortcuts()
 {
     QString rows;
     for (const QAction* action :
-         {openDatabaseAction_, openPostgreSqlAction_, openSelectionAction_, saveSelectionAction_, quitAction_,
-          selectAction_, showAllAction_, showSelectionAction_, copyFormulaAction_, copyWhereAction_, shortcutsAction_,
-          aboutAction_})
+         {openDatabaseAction_, openPostgreSqlAction_, openSelectionAction_, saveSelectionAction_, exportAction_,
+          quitAction_, selectAction_, showAllAction_, showSelectionAction_, copyFormulaAction_, copyRowsAction_,
+          copyWhereAction_, copyValuesAction_, shortcutsAction_, aboutAction_})
         rows += QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                     .arg(action->shortcut().toString(QKeySequence::NativeText).toHtmlEscaped(),
                          action->text().remove(QLatin1Char('&')).toHtmlEscaped());

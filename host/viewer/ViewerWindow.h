@@ -11,6 +11,7 @@
 #include "host/viewer/DatabaseJob.h"
 #include "host/viewer/RangeFilter.h"
 #include "host/viewer/RecordCounter.h"
+#include "host/viewer/RowOrder.h"
 #include "host/viewer/ViewSession.h"
 
 #include <QElapsedTimer>
@@ -69,6 +70,16 @@ public:
     // them; a file that does not fit is named in a message with every
     // problem, and nothing of it is applied.
     void OpenSelection(const QString& file);
+    // Writes the rows the selection keeps, in the order shown, to file as
+    // CSV, with a progress dialog whose Cancel leaves an earlier file as it
+    // was. False, with a message, when it fails.
+    bool ExportRows(const QString& file);
+    // Puts the selected rows on the clipboard as tab-separated text with a
+    // header line.
+    void CopyRows();
+    // The rows' order as the header shows it.
+    std::vector<SortKey> SortKeys() const;
+
     // The selection files opened or saved last, most recent first.
     QStringList RecentSelectionFiles() const;
 
@@ -99,6 +110,8 @@ private:
     void AskPostgreSql();
     void AskSaveSelection();
     void AskOpenSelection();
+    void AskExportRows();
+    void CopySqlWithValues();
     void ReadSelectionFile(const QString& file);
     void UpdateRecentMenu();
     void ShowAbout();
@@ -142,6 +155,9 @@ private:
     QAction* saveSelectionAction_ = nullptr;
     QAction* openSelectionAction_ = nullptr;
     QMenu* recentMenu_ = nullptr;
+    QAction* exportAction_ = nullptr;
+    QAction* copyRowsAction_ = nullptr;
+    QAction* copyValuesAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QAction* shortcutsAction_ = nullptr;
     QComboBox* tableChooser_ = nullptr;

@@ -7,6 +7,7 @@
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/ViewerTranslation.h"
 #include "host/viewer/ViewerWindow.h"
+#include "host/viewer/tests/CsvReading.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QSqlQueryModel>
 #include <QTableView>
 #include <QTest>
@@ -570,6 +572,97 @@ TEST_F(ViewerWindowTest, RefusesASelectionFileThatDoesNotFitTheTableWhole)
     // Nothing of it applies: not even its good range.
     EXPECT_EQ(window.SelectionText(), QStringLiteral("{Country} = \"USA\""));
     EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+}
+
+TEST_F(ViewerWindowTest, ExportsTheSelectedRowsInTheirSortAsCsv)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SetConditions(SampleConditions(*session));
+    window.WaitUntilIdle();
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    // Sorted by Amount, descending (two clicks on its header).
+    QTableView& view = RecordsOf(window);
+    const int amount = session->Description().columnNames.indexOf(QStringLiteral("Amount"));
+    ASSERT_GE(amount, 0);
+    QHeaderView* header = view.horizontalHeader();
+    const QPoint middle(header->sectionViewportPosition(amount) + header->sectionSize(amount) / 2,
+                        header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, middle);
+    window.WaitUntilIdle();
+    ASSERT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    QTemporaryDir folder;
+    const QString csv = folder.filePath(QStringLiteral("orders.csv"));
+    bool answered = false;
+    AnswerFileDialog(csv, &answered);
+    QTest::keyClick(&window, Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(OpenMessage(), nullptr);
+    const TextRows read = ReadCsvWithPython(csv);
+    ASSERT_EQ(read.size(), 358u);
+    EXPECT_EQ(read.front(), session->Description().columnNames);
+    // In the order shown: the amounts fall.
+    for (std::size_t i = 2; i < read.size(); ++i)
+        EXPECT_GE(read[i - 1][amount].toDouble(), read[i][amount].toDouble()) << "line " << i;
+
+    // The same rows as the database gives for the filter.
+    TextRows expected;
+    {
+        // The session's connection knows the functions the filter calls.
+        QSqlQuery query(session->Database().Connection());
+        ASSERT_TRUE(query.prepare(QStringLiteral("SELECT * FROM orders WHERE ") + window.Filter().where));
+        for (const QVariant& parameter : window.Filter().parameters)
+            query.addBindValue(parameter);
+        ASSERT_TRUE(query.exec());
+        expected = PlainRows(query);
+    }
+    TextRows body(read.begin() + 1, read.end());
+    std::sort(body.begin(), body.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(body, expected);
+}
+
+TEST_F(ViewerWindowTest, CtrlCCopiesTheSelectedRowsAndCopySqlWithValuesTheStatement)
+{
+    const std::unique_ptr<ViewSession> session = OpenSample();
+    ViewerWindow window(*session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    host::ScenarioRange usa;
+    usa.field = u"Country";
+    usa.operation = 2;
+    usa.values = {u"USA"};
+    window.SetConditions({usa});
+    window.WaitUntilIdle();
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+    QTableView& view = RecordsOf(window);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view.visualRect(view.model()->index(2, 0)).center());
+    ASSERT_EQ(view.selectionModel()->selectedRows().size(), 3);
+    view.setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << QApplication::clipboard()->text().toStdString();
+    EXPECT_EQ(lines[0], session->Description().columnNames.join(QLatin1Char('\t')));
+    const int country = session->Description().columnNames.indexOf(QStringLiteral("Country"));
+    for (int row = 0; row < 3; ++row) {
+        const QStringList fields = lines[row + 1].split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), session->Description().columnNames.size());
+        EXPECT_EQ(fields[country], QStringLiteral("USA"));
+        EXPECT_EQ(fields[0], PlainValueText(ModelOf(window).RowValues(row)->value(0)));
+    }
+
+    QTest::keyClick(&window, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString statement = QApplication::clipboard()->text();
+    EXPECT_TRUE(statement.startsWith(QStringLiteral("SELECT"))) << statement.toStdString();
+    EXPECT_TRUE(statement.contains(QStringLiteral("'usa'"), Qt::CaseInsensitive)) << statement.toStdString();
+    EXPECT_FALSE(statement.contains(QLatin1Char('?'))) << statement.toStdString();
 }
 
 TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
