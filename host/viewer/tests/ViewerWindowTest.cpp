@@ -672,15 +672,21 @@ TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
         QStringList menus;
         const char* showAll;
         const char* count;
+        const char* saveSelection;
+        const char* exportRows;
     } cases[] = {
         {"de_DE.UTF-8",
          {QStringLiteral("Datei"), QStringLiteral("Datensätze"), QStringLiteral("Hilfe")},
          "&Alle Datensätze anzeigen",
-         "3000 von 3000 Datensätzen"},
+         "3000 von 3000 Datensätzen",
+         "Auswahl &speichern…",
+         "Zeilen e&xportieren…"},
         {"fr_FR.UTF-8",
          {QStringLiteral("Fichier"), QStringLiteral("Enregistrements"), QStringLiteral("Aide")},
          "&Afficher tous les enregistrements",
-         "3000 sur 3000 enregistrements"},
+         "3000 sur 3000 enregistrements",
+         "&Enregistrer la sélection…",
+         "E&xporter les lignes…"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.locale);
@@ -697,6 +703,9 @@ TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
         EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("showAllRecords"))->text(),
                   QString::fromUtf8(test.showAll));
         EXPECT_EQ(Text(window, "recordCount"), QString::fromUtf8(test.count));
+        EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("saveSelection"))->text(),
+                  QString::fromUtf8(test.saveSelection));
+        EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("exportRows"))->text(), QString::fromUtf8(test.exportRows));
         EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("orders — orders.db — ")));
         QCoreApplication::removeTranslator(translation.get());
     }

@@ -191,5 +191,99 @@
         <source>Counting records…</source>
         <translation>Datensätze werden gezählt…</translation>
     </message>
+    <message>
+        <source>&amp;Save Selection…</source>
+        <translation>Auswahl &amp;speichern…</translation>
+    </message>
+    <message>
+        <source>Save the conditions in force to a file (Ctrl+S)</source>
+        <translation>Die geltenden Bedingungen in einer Datei speichern (Strg+S)</translation>
+    </message>
+    <message>
+        <source>Open Se&amp;lection…</source>
+        <translation>Aus&amp;wahl öffnen…</translation>
+    </message>
+    <message>
+        <source>Apply the conditions saved in a file (Ctrl+O)</source>
+        <translation>Die in einer Datei gespeicherten Bedingungen anwenden (Strg+O)</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Selections</source>
+        <translation>&amp;Zuletzt verwendete Auswahlen</translation>
+    </message>
+    <message>
+        <source>Save Selection</source>
+        <translation>Auswahl speichern</translation>
+    </message>
+    <message>
+        <source>Open Selection</source>
+        <translation>Auswahl öffnen</translation>
+    </message>
+    <message>
+        <source>Selection saved to %1</source>
+        <translation>Auswahl in %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 does not fit the table %2; nothing of it was applied:
+%3</source>
+        <translation>%1 passt nicht zur Tabelle %2; nichts davon wurde angewendet:
+%3</translation>
+    </message>
+    <message>
+        <source>Selections (*.json);;All files (*)</source>
+        <translation>Auswahlen (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Copy SQL with &amp;Values</source>
+        <translation>SQL mit &amp;Werten kopieren</translation>
+    </message>
+    <message>
+        <source>Copy a statement for the database&apos;s console, its values written in</source>
+        <translation>Eine Anweisung mit eingesetzten Werten für die Konsole der Datenbank kopieren</translation>
+    </message>
+    <message>
+        <source>E&amp;xport Rows…</source>
+        <translation>Zeilen e&amp;xportieren…</translation>
+    </message>
+    <message>
+        <source>Write the records shown to a CSV file</source>
+        <translation>Die angezeigten Datensätze in eine CSV-Datei schreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Rows</source>
+        <translation>Zeilen &amp;kopieren</translation>
+    </message>
+    <message>
+        <source>Exporting the records…</source>
+        <translation>Die Datensätze werden exportiert…</translation>
+    </message>
+    <message>
+        <source>Export Rows</source>
+        <translation>Zeilen exportieren</translation>
+    </message>
+    <message>
+        <source>Export cancelled: %1 was not written</source>
+        <translation>Export abgebrochen: %1 wurde nicht geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 records exported to %2</source>
+        <translation>%1 Datensätze nach %2 exportiert</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <source>The rows selected are not all read: select fewer rows, or use Export Rows.</source>
+        <translation>Die gewählten Zeilen sind nicht alle gelesen: weniger Zeilen wählen oder Zeilen exportieren.</translation>
+    </message>
+    <message>
+        <source>Copy SQL with Values</source>
+        <translation>SQL mit Werten kopieren</translation>
+    </message>
 </context>
 </TS>

@@ -191,5 +191,99 @@
         <source>Counting records…</source>
         <translation>Comptage des enregistrements…</translation>
     </message>
+    <message>
+        <source>&amp;Save Selection…</source>
+        <translation>&amp;Enregistrer la sélection…</translation>
+    </message>
+    <message>
+        <source>Save the conditions in force to a file (Ctrl+S)</source>
+        <translation>Enregistrer les conditions en vigueur dans un fichier (Ctrl+S)</translation>
+    </message>
+    <message>
+        <source>Open Se&amp;lection…</source>
+        <translation>Ouvrir une sé&amp;lection…</translation>
+    </message>
+    <message>
+        <source>Apply the conditions saved in a file (Ctrl+O)</source>
+        <translation>Appliquer les conditions enregistrées dans un fichier (Ctrl+O)</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Selections</source>
+        <translation>Sélections &amp;récentes</translation>
+    </message>
+    <message>
+        <source>Save Selection</source>
+        <translation>Enregistrer la sélection</translation>
+    </message>
+    <message>
+        <source>Open Selection</source>
+        <translation>Ouvrir une sélection</translation>
+    </message>
+    <message>
+        <source>Selection saved to %1</source>
+        <translation>Sélection enregistrée dans %1</translation>
+    </message>
+    <message>
+        <source>%1 does not fit the table %2; nothing of it was applied:
+%3</source>
+        <translation>%1 ne convient pas à la table %2 ; rien n’en a été appliqué :
+%3</translation>
+    </message>
+    <message>
+        <source>Selections (*.json);;All files (*)</source>
+        <translation>Sélections (*.json);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Copy SQL with &amp;Values</source>
+        <translation>Copier le SQL avec les &amp;valeurs</translation>
+    </message>
+    <message>
+        <source>Copy a statement for the database&apos;s console, its values written in</source>
+        <translation>Copier une instruction pour la console de la base, avec ses valeurs</translation>
+    </message>
+    <message>
+        <source>E&amp;xport Rows…</source>
+        <translation>E&amp;xporter les lignes…</translation>
+    </message>
+    <message>
+        <source>Write the records shown to a CSV file</source>
+        <translation>Écrire les enregistrements affichés dans un fichier CSV</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Rows</source>
+        <translation>&amp;Copier les lignes</translation>
+    </message>
+    <message>
+        <source>Exporting the records…</source>
+        <translation>Exportation des enregistrements…</translation>
+    </message>
+    <message>
+        <source>Export Rows</source>
+        <translation>Exporter les lignes</translation>
+    </message>
+    <message>
+        <source>Export cancelled: %1 was not written</source>
+        <translation>Exportation annulée : %1 n’a pas été écrit</translation>
+    </message>
+    <message>
+        <source>%1 records exported to %2</source>
+        <translation>%1 enregistrements exportés vers %2</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Fichiers CSV (*.csv);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
+    <message>
+        <source>The rows selected are not all read: select fewer rows, or use Export Rows.</source>
+        <translation>Les lignes choisies ne sont pas toutes lues : choisissez-en moins ou exportez les lignes.</translation>
+    </message>
+    <message>
+        <source>Copy SQL with Values</source>
+        <translation>Copier le SQL avec les valeurs</translation>
+    </message>
 </context>
 </TS>
