@@ -53,9 +53,9 @@ def test_viewer_draws_its_window(tmp_path):
 
 
 def test_viewer_filters_by_what_the_user_picks(app):
-    spec = importlib.util.spec_from_file_location("movrel_viewer_example", os.path.join(EXAMPLES, "viewer.py"))
-    viewer = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(viewer)
+    found = importlib.util.spec_from_file_location("movrel_viewer_example", os.path.join(EXAMPLES, "viewer.py"))
+    viewer = importlib.util.module_from_spec(found)
+    found.loader.exec_module(viewer)
     db = sqlite3.connect(ORDERS)
     movrel.install_sqlite_functions(db)
     window = viewer.Viewer(db, "orders")
