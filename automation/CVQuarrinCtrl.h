@@ -19,7 +19,7 @@
 
 #include "automation/LiveObjects.h"
 #include "automation/MovrelInterfaces.h"
-#include "locale/ControlLanguage.h"
+#include "language/ControlLanguage.h"
 #include "model/FieldDefinitionList.h"
 #include "model/RangeInfo.h"
 #include "platform/com/ComPtr.h"

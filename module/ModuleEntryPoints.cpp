@@ -1,8 +1,8 @@
 // The module's entry points and its exit processing.
 #include "module/MovrelModule.h"
 
-#include "locale/ControlLanguage.h"
-#include "locale/LocaleLibrary.h"
+#include "language/ControlLanguage.h"
+#include "language/LocaleLibrary.h"
 #include "module/ModuleFactories.h"
 #include "module/ModuleLocks.h"
 #include "module/ModuleRegistration.h"
@@ -16,7 +16,7 @@ namespace {
 
 // When the module is unloaded (or the program ends), the locale library's set
 // of resource modules is released. Everything the release reaches is never
-// destroyed (see locale/NeverDestroyed.h), so the order of static destruction
+// destroyed (see language/NeverDestroyed.h), so the order of static destruction
 // cannot take it away. The objects that come into being on first use (the
 // locale library, the state of the set, the current resources) are still made
 // here, before this object is complete, so that they outlive it as well: a

@@ -1,6 +1,6 @@
 // The component's resource lookups: strings, dialog templates and bitmaps,
 // answered from the current resource module. The current module starts as
-// the built-in US English resources; the language steps in locale/ replace
+// the built-in US English resources; the language steps in language/ replace
 // it with the module of a control's language.
 #pragma once
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "automation/ControlFactory.h"
-#include "locale/LocaleLibrary.h"
-#include "locale/testing/RecordingLocaleLibrary.h"
+#include "language/LocaleLibrary.h"
+#include "language/testing/RecordingLocaleLibrary.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OwnedBstr.h"

@@ -6,8 +6,8 @@
 #include "automation/ControlFactory.h"
 #include "automation/Persist.h"
 #include "automation/tests/AutomationTestSupport.h"
-#include "locale/LocaleLibrary.h"
-#include "locale/testing/RecordingLocaleLibrary.h"
+#include "language/LocaleLibrary.h"
+#include "language/testing/RecordingLocaleLibrary.h"
 #include "platform/com/ObjectSafety.h"
 
 namespace movrel::testing {

@@ -3,7 +3,7 @@
 #include "module/MovrelModule.h"
 
 #include "automation/MovrelInterfaces.h"
-#include "locale/testing/RecordingLocaleLibrary.h"
+#include "language/testing/RecordingLocaleLibrary.h"
 
 #include <gtest/gtest.h>
 
