@@ -5,25 +5,17 @@
 #include "automation/DualFailure.h"
 #include "dialogs/VSelectRangeDialog.h"
 #include "platform/com/AutomationError.h"
+#include "platform/ui/DisplayProbe.h"
 #include "platform/ui/GuiApplicationStart.h"
 #include "platform/ui/PrivateRuntimeDirectory.h"
-#include "platform/ui/X11Handshake.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibraryInfo>
 #include <QPointer>
 #include <QWindow>
 #include <QString>
 #include <QWidget>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -32,79 +24,29 @@ namespace movrel {
 
 namespace {
 
-std::string Environment(const char* name)
+// Why a platform cannot be used, in the words of the selection dialog's
+// error information.
+std::u16string Problem(const ui::PlatformFailure& failure)
 {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
-
-// How long an X server may take to accept the connection tried before Qt's.
-constexpr std::chrono::seconds kX11AnswerTime{5};
-
-bool WaylandCompositorAnswers()
-{
-    std::string socketName = Environment("WAYLAND_DISPLAY");
-    if (socketName.empty())
-        return false;
-    if (socketName.front() != '/') {
-        const std::string runtimeDir = Environment("XDG_RUNTIME_DIR");
-        if (runtimeDir.empty())
-            return false;
-        socketName = runtimeDir + "/" + socketName;
-    }
-    sockaddr_un address{};
-    if (socketName.size() >= sizeof(address.sun_path))
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketName.c_str(), socketName.size() + 1);
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(fd);
-    return answers;
-}
-
-// Whether a platform plugin of this name is installed where Qt looks.
-bool PlatformPluginInstalled(const QString& name)
-{
-    QStringList directories;
-    const QString pluginPath = qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
-    if (!pluginPath.isEmpty())
-        directories << pluginPath;
-    for (const QString& path : qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts))
-        directories << path + QStringLiteral("/platforms");
-    directories << QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms");
-    const QString pattern =
-        name == QLatin1String("wayland") ? QStringLiteral("libqwayland*.so") : QStringLiteral("libq%1.so").arg(name);
-    for (const QString& directory : directories) {
-        if (!QDir(directory).entryList({pattern}, QDir::Files).isEmpty())
-            return true;
-    }
-    return false;
-}
-
-// Why a platform (an entry of QT_QPA_PLATFORM such as "xcb" or
-// "offscreen:fontengine=freetype") cannot be used; empty when it can.
-std::u16string PlatformProblem(const std::string& entry)
-{
-    const QString name = QString::fromStdString(entry.substr(0, entry.find(':')));
-    const QString plugin = name.startsWith(QLatin1String("wayland")) ? QStringLiteral("wayland") : name;
-    if (!PlatformPluginInstalled(plugin))
-        return u"the Qt platform plugin \"" + name.toStdU16String() + u"\" is not installed";
-    if (name == QLatin1String("xcb")) {
-        // Qt ends the process when its platform plugin cannot connect, so the
-        // connection is tried here first, the way the plugin will make it.
-        const std::string display = Environment("DISPLAY");
-        if (display.empty())
-            return u"DISPLAY is not set";
-        const std::string problem = ui::X11HandshakeProblem(display, kX11AnswerTime);
-        if (!problem.empty())
-            return u"the X display " + QString::fromStdString(display).toStdU16String() + u" does not answer (" +
-                   QString::fromStdString(problem).toStdU16String() + u")";
-    }
-    if (plugin == QLatin1String("wayland") && !WaylandCompositorAnswers())
+    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8).toStdU16String(); };
+    const auto xDisplayDoesNotAnswer = [&](const std::string& why) {
+        return u"the X display " + text(failure.display) + u" does not answer (" + text(why) + u")";
+    };
+    switch (failure.fault) {
+    case ui::PlatformFault::kPluginMissing:
+        return u"the Qt platform plugin \"" + text(failure.platform) + u"\" is not installed";
+    case ui::PlatformFault::kX11DisplayUnset:
+        return u"DISPLAY is not set";
+    case ui::PlatformFault::kX11DisplayMalformed:
+        return xDisplayDoesNotAnswer("it is not an X display name");
+    case ui::PlatformFault::kX11NoServer:
+        return xDisplayDoesNotAnswer("no X server answers at " + failure.where);
+    case ui::PlatformFault::kX11Refused:
+        return xDisplayDoesNotAnswer(failure.why);
+    case ui::PlatformFault::kWaylandNoRuntimeDirectory:
+    case ui::PlatformFault::kWaylandNoCompositor:
         return u"no Wayland compositor answers at WAYLAND_DISPLAY";
+    }
     return {};
 }
 
@@ -175,23 +117,14 @@ std::unique_ptr<OwnApplication> OpenOwnApplication(const std::string& platform)
 
 PlatformChoice ChooseGuiPlatform()
 {
-    std::vector<std::string> candidates;
-    const QString requested = qEnvironmentVariable("QT_QPA_PLATFORM");
-    if (!requested.isEmpty()) {
-        for (const QString& entry : requested.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-            candidates.push_back(entry.toStdString());
-    } else if (Environment("XDG_SESSION_TYPE") == "wayland") {
-        candidates = {"wayland", "xcb"};
-    } else {
-        candidates = {"xcb", "wayland"};
-    }
+    const ui::DisplayProbe probe = ui::ProbeDisplay(ui::DisplayEnvironment::OfThisProcess());
+    if (probe.Usable())
+        return {probe.entry, {}};
     std::u16string problems;
-    for (const std::string& candidate : candidates) {
-        const std::u16string problem = PlatformProblem(candidate);
-        if (problem.empty())
-            return {candidate, {}};
-        problems += (problems.empty() ? u"" : u"; ") + problem;
-    }
+    for (const ui::PlatformFailure& failure : probe.failures)
+        problems += (problems.empty() ? u"" : u"; ") + Problem(failure);
+    if (problems.empty())
+        problems = u"QT_QPA_PLATFORM names no platform";
     return {std::nullopt, u"The selection dialog cannot open: no display is available (" + problems + u")."};
 }
 

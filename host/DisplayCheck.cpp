@@ -1,283 +1,51 @@
 #include "host/DisplayCheck.h"
 
-#include "platform/ui/X11Handshake.h"
-
-#include <QLibraryInfo>
-#include <QString>
-#include <QStringList>
-
-#include <cerrno>
-#include <chrono>
-#include <cstddef>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <memory>
-#include <optional>
-
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include <vector>
 
 namespace movrel::host {
 namespace {
 
-// A remote X server that does not answer within this time is taken as none.
-constexpr int kTcpConnectMilliseconds = 2000;
-constexpr int kX11TcpPortBase = 6000;
-// How long an X server may take to accept this client once its socket has.
-constexpr std::chrono::seconds kX11AnswerTime{5};
-
-std::string Variable(const char* name)
+std::string Problem(const ui::PlatformFailure& failure)
 {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-QStringList Split(const std::string& text, char separator)
-{
-    return QString::fromStdString(text).split(QChar::fromLatin1(separator), Qt::SkipEmptyParts);
-}
-
-class Socket {
-public:
-    explicit Socket(int descriptor) : descriptor_(descriptor) {}
-    ~Socket()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int Get() const { return descriptor_; }
-
-private:
-    int descriptor_;
-};
-
-// Whether a server accepts a connection at the local socket path; abstract:
-// the name in Linux's abstract namespace, where X servers listen as well.
-bool LocalSocketAccepts(const std::string& path, bool abstract)
-{
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::size_t offset = abstract ? 1 : 0;
-    if (path.empty() || offset + path.size() >= sizeof address.sun_path)
-        return false;
-    std::memcpy(address.sun_path + offset, path.data(), path.size());
-    const socklen_t length =
-        static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-    const Socket socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    return socket.Get() >= 0 && ::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), length) == 0;
-}
-
-bool ConnectsWithin(const addrinfo& address, int milliseconds)
-{
-    const Socket socket(
-        ::socket(address.ai_family, address.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address.ai_protocol));
-    if (socket.Get() < 0)
-        return false;
-    if (::connect(socket.Get(), address.ai_addr, address.ai_addrlen) == 0)
-        return true;
-    if (errno != EINPROGRESS)
-        return false;
-    pollfd waiting{socket.Get(), POLLOUT, 0};
-    if (::poll(&waiting, 1, milliseconds) != 1)
-        return false;
-    int error = 0;
-    socklen_t size = sizeof error;
-    return ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-}
-
-bool TcpPortAccepts(const std::string& host, int port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
-        return false;
-    const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> owned(found, ::freeaddrinfo);
-    for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
-        if (ConnectsWithin(*address, kTcpConnectMilliseconds))
-            return true;
-    }
-    return false;
-}
-
-struct X11Address {
-    std::string host;  // empty: this machine, through its local socket
-    int number = 0;
-};
-
-// DISPLAY as [host]:number[.screen], host also "unix" or "host/unix".
-std::optional<X11Address> ParseX11Display(const std::string& display)
-{
-    const std::size_t colon = display.rfind(':');
-    if (colon == std::string::npos)
-        return std::nullopt;
-    const std::string number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
-    if (number.empty() || number.size() > 5 || number.find_first_not_of("0123456789") != std::string::npos)
-        return std::nullopt;
-    X11Address address;
-    address.number = std::stoi(number);
-    address.host = display.substr(0, colon);
-    const std::string unixSuffix = "/unix";
-    if (address.host == "unix" ||
-        (address.host.size() >= unixSuffix.size() &&
-         address.host.compare(address.host.size() - unixSuffix.size(), std::string::npos, unixSuffix) == 0))
-        address.host.clear();
-    if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']')
-        address.host = address.host.substr(1, address.host.size() - 2);
-    return address;
-}
-
-// Empty when DISPLAY's server accepts a connection, else why not.
-std::string X11Problem(const DisplayEnvironment& environment)
-{
-    const std::string& display = environment.x11Display;
-    if (display.empty())
+    switch (failure.fault) {
+    case ui::PlatformFault::kPluginMissing:
+        return "the Qt platform plugin \"" + failure.platform + "\" is not installed";
+    case ui::PlatformFault::kX11DisplayUnset:
         return "DISPLAY is not set";
-    const std::optional<X11Address> address = ParseX11Display(display);
-    if (!address)
-        return "DISPLAY=" + display + " is not an X display name";
-    if (address->host.empty()) {
-        const std::string path = environment.x11SocketDirectory + "/X" + std::to_string(address->number);
-        if (!LocalSocketAccepts(path, true) && !LocalSocketAccepts(path, false))
-            return "DISPLAY=" + display + ": no X server answers at " + path;
-    } else {
-        const int port = kX11TcpPortBase + address->number;
-        if (!TcpPortAccepts(address->host, port))
-            return "DISPLAY=" + display + ": no X server answers at " + address->host + " port " + std::to_string(port);
+    case ui::PlatformFault::kX11DisplayMalformed:
+        return "DISPLAY=" + failure.display + " is not an X display name";
+    case ui::PlatformFault::kX11NoServer:
+        return "DISPLAY=" + failure.display + ": no X server answers at " + failure.where;
+    case ui::PlatformFault::kX11Refused:
+        return "DISPLAY=" + failure.display + ": " + failure.why;
+    case ui::PlatformFault::kWaylandNoRuntimeDirectory:
+        return "WAYLAND_DISPLAY=" + failure.display + ": XDG_RUNTIME_DIR is not set";
+    case ui::PlatformFault::kWaylandNoCompositor:
+        return "WAYLAND_DISPLAY=" + failure.display + ": no Wayland compositor answers at " + failure.where;
     }
-    const std::string refusal = environment.x11Handshake ? environment.x11Handshake(display) : std::string();
-    return refusal.empty() ? refusal : "DISPLAY=" + display + ": " + refusal;
-}
-
-// Empty when the Wayland compositor's socket accepts a connection.
-std::string WaylandProblem(const DisplayEnvironment& environment)
-{
-    // Without WAYLAND_DISPLAY, a client connects to wayland-0.
-    const std::string name = environment.waylandDisplay.empty() ? "wayland-0" : environment.waylandDisplay;
-    std::string path = name;
-    if (name.front() != '/') {
-        if (environment.runtimeDirectory.empty())
-            return "WAYLAND_DISPLAY=" + name + ": XDG_RUNTIME_DIR is not set";
-        path = environment.runtimeDirectory + "/" + name;
-    }
-    if (LocalSocketAccepts(path, false))
-        return {};
-    return "WAYLAND_DISPLAY=" + name + ": no Wayland compositor answers at " + path;
-}
-
-bool IsWayland(const std::string& platform)
-{
-    return platform.rfind("wayland", 0) == 0;
-}
-
-std::string PlatformProblem(const DisplayEnvironment& environment, const std::string& platform)
-{
-    if (!PlatformPluginInstalled(environment, platform))
-        return "the Qt platform plugin \"" + platform + "\" is not installed";
-    if (platform == "xcb")
-        return X11Problem(environment);
-    if (IsWayland(platform))
-        return WaylandProblem(environment);
     return {};
 }
 
-// QT_QPA_PLATFORM's entries, each without its options ("xcb:option" is xcb).
-std::vector<std::string> GivenPlatforms(const std::string& list)
-{
-    std::vector<std::string> platforms;
-    for (const QString& entry : Split(list, ';')) {
-        const QString name = entry.section(QLatin1Char(':'), 0, 0).trimmed().toLower();
-        if (!name.isEmpty())
-            platforms.push_back(name.toStdString());
-    }
-    return platforms;
-}
-
-// Qt's own order when QT_QPA_PLATFORM is not set.
-std::vector<std::string> DefaultPlatforms(const DisplayEnvironment& environment)
-{
-    if (!environment.waylandDisplay.empty() || environment.sessionType == "wayland")
-        return {"wayland", "xcb"};
-    return {"xcb"};
-}
-
-std::string Joined(const std::vector<std::string>& parts)
+std::string Joined(const std::vector<ui::PlatformFailure>& failures)
 {
     std::string joined;
-    for (const std::string& part : parts)
-        joined += (joined.empty() ? "" : "; ") + part;
+    for (const ui::PlatformFailure& failure : failures)
+        joined += (joined.empty() ? "" : "; ") + Problem(failure);
     return joined;
 }
 
 }  // namespace
 
-DisplayEnvironment DisplayEnvironment::OfThisProcess()
-{
-    DisplayEnvironment environment;
-    environment.platform = Variable("QT_QPA_PLATFORM");
-    environment.x11Display = Variable("DISPLAY");
-    environment.waylandDisplay = Variable("WAYLAND_DISPLAY");
-    environment.runtimeDirectory = Variable("XDG_RUNTIME_DIR");
-    environment.sessionType = Variable("XDG_SESSION_TYPE");
-    for (const QString& directory : Split(Variable("QT_QPA_PLATFORM_PLUGIN_PATH"), ':'))
-        environment.pluginDirectories.push_back(directory.toStdString());
-    for (const QString& directory : Split(Variable("QT_PLUGIN_PATH"), ':'))
-        environment.pluginDirectories.push_back(directory.toStdString() + "/platforms");
-    environment.pluginDirectories.push_back(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString() + "/platforms");
-    environment.x11Handshake = [](const std::string& display) {
-        return ui::X11HandshakeProblem(display, kX11AnswerTime);
-    };
-    return environment;
-}
-
-bool ShowsNoWindow(const std::string& platforms)
-{
-    // The first entry always works when it is one of these.
-    const std::vector<std::string> names = GivenPlatforms(platforms);
-    return !names.empty() && (names.front() == "offscreen" || names.front() == "minimal");
-}
-
-bool PlatformPluginInstalled(const DisplayEnvironment& environment, const std::string& platform)
-{
-    // Wayland comes in several plugins (generic, EGL, ...), each libqwayland-*.
-    const auto matches = [&](const std::string& file) {
-        return IsWayland(platform) ? file.rfind("libqwayland-", 0) == 0 : file == "libq" + platform + ".so";
-    };
-    std::error_code error;
-    for (const std::string& directory : environment.pluginDirectories) {
-        for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-            if (matches(entry.path().filename().string()))
-                return true;
-        }
-    }
-    return false;
-}
-
 DisplayChoice ChooseDisplay(const DisplayEnvironment& environment)
 {
-    const bool given = !environment.platform.empty();
-    if (!given && environment.x11Display.empty() && environment.waylandDisplay.empty() &&
-        environment.sessionType != "wayland")
+    const ui::DisplayProbe probe = ui::ProbeDisplay(environment);
+    if (probe.nothingNamed)
         return {false, {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"};
-    const std::vector<std::string> candidates =
-        given ? GivenPlatforms(environment.platform) : DefaultPlatforms(environment);
-    if (candidates.empty())
+    if (probe.Usable())
+        return {true, probe.given ? std::string() : probe.platform, {}};
+    if (probe.failures.empty())
         return {false, {}, "QT_QPA_PLATFORM=" + environment.platform + " names no platform"};
-    std::vector<std::string> problems;
-    for (const std::string& platform : candidates) {
-        std::string problem = PlatformProblem(environment, platform);
-        if (problem.empty())
-            return {true, given ? std::string() : platform, {}};
-        problems.push_back(std::move(problem));
-    }
-    return {false, {}, Joined(problems)};
+    return {false, {}, Joined(probe.failures)};
 }
 
 }  // namespace movrel::host

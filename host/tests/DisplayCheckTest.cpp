@@ -2,6 +2,7 @@
 // local sockets, an abstract socket, a TCP port, and a plugin directory with
 // only the plugins a case names.
 #include "host/DisplayCheck.h"
+#include "testing/ListeningSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -10,65 +11,13 @@
 #include <QTemporaryDir>
 
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 namespace movrel::host {
 namespace {
 
-// A stream socket that listens until destroyed (nothing accepts: the
-// backlog takes the check's connection).
-class Listener {
-public:
-    Listener() = default;
-    ~Listener() { Close(); }
-    Listener(const Listener&) = delete;
-    Listener& operator=(const Listener&) = delete;
-
-    bool ListenLocal(const std::string& path, bool abstract)
-    {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const std::size_t offset = abstract ? 1 : 0;
-        std::memcpy(address.sun_path + offset, path.data(), path.size());
-        const socklen_t length =
-            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + offset + path.size() + (abstract ? 0 : 1));
-        descriptor_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        return ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), length) == 0 && ::listen(descriptor_, 8) == 0;
-    }
-    // The first free port of 6000 + 50..99 on the loopback address; the
-    // display number, or -1.
-    int ListenX11Tcp()
-    {
-        for (int number = 50; number < 100; ++number) {
-            Close();
-            descriptor_ = ::socket(AF_INET, SOCK_STREAM, 0);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_port = htons(static_cast<uint16_t>(6000 + number));
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            if (::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                ::listen(descriptor_, 8) == 0)
-                return number;
-        }
-        return -1;
-    }
-    void Close()
-    {
-        if (descriptor_ >= 0)
-            ::close(descriptor_);
-        descriptor_ = -1;
-    }
-
-private:
-    int descriptor_ = -1;
-};
+using Listener = testing::ListeningSocket;
 
 struct Servers {
     Servers()
@@ -238,15 +187,6 @@ TEST(DisplayCheck, WaylandByNameNeedsTheRuntimeDirectory)
         const std::string expected = (name.empty() ? "wayland-0" : name) + ": XDG_RUNTIME_DIR is not set";
         EXPECT_NE(choice.problem.find(expected), std::string::npos) << choice.problem;
     }
-}
-
-TEST(DisplayCheck, ThisProcessLooksInQtsPluginDirectory)
-{
-    const DisplayEnvironment environment = DisplayEnvironment::OfThisProcess();
-    ASSERT_FALSE(environment.pluginDirectories.empty());
-    // The tests run on the offscreen platform, so its plugin is there.
-    EXPECT_TRUE(PlatformPluginInstalled(environment, "offscreen"));
-    EXPECT_FALSE(PlatformPluginInstalled(environment, "no-such-platform"));
 }
 
 }  // namespace
