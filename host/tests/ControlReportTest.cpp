@@ -4,6 +4,7 @@
 #include "host/ControlReport.h"
 
 #include "host/HostErrors.h"
+#include "model/ValueTypes.h"
 #include "platform/com/VariantTime.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -282,6 +284,185 @@ TEST(ControlReport, TheOutputIsValidJsonForAnyText)
     ASSERT_EQ(values.size(), 3);
     for (const QJsonValue& value : values)
         EXPECT_TRUE(value.isNull());
+}
+
+// Every kind of value the report holds, as hosts read it today: integers
+// of every width and sign, numbers at the edges of a double, texts that
+// need escaping, dates, and values the report cannot write.
+ControlReport EveryValueType()
+{
+    ControlReport report;
+    report.formula = u"{Name} = \"a\\b\"\n\t\u0001\u001F/\u007F\u00E9\u2028\U0001F600";
+    report.sql = u"Name = 'x'";
+    report.accepted = true;
+    ReportedRange range;
+    range.field = u"Name";
+    range.operation = 2;
+    range.selectWithinRange = true;
+    range.inclusive = true;
+    range.values = {u"\"quoted\"", u"line\nbreak", u"\U0001F600", u""};
+    report.ranges.push_back(range);
+    report.ranges.push_back(ReportedRange{});
+    const auto field = [&](std::int32_t type, std::vector<com::OwnedVariant> values) {
+        ReportedField reported;
+        reported.name = u"F" + std::u16string(1, char16_t(u'0' + report.fields.size()));
+        reported.type = type;
+        reported.size = 4;
+        reported.values = std::move(values);
+        report.fields.push_back(std::move(reported));
+    };
+    std::vector<com::OwnedVariant> values;
+    values.push_back(com::OwnedVariant::Int16(-1));
+    values.push_back(com::OwnedVariant::Int16(std::numeric_limits<SHORT>::min()));
+    field(vqInt16uField, std::move(values));
+    values.clear();
+    values.push_back(com::OwnedVariant::Int16(-1));
+    values.push_back(com::OwnedVariant::Int16(std::numeric_limits<SHORT>::min()));
+    field(vqInt16sField, std::move(values));
+    values.clear();
+    values.push_back(com::OwnedVariant::Int32(-1));
+    values.push_back(com::OwnedVariant::Int32(std::numeric_limits<LONG>::min()));
+    field(vqInt32uField, std::move(values));
+    values.clear();
+    values.push_back(com::OwnedVariant::Int32(std::numeric_limits<LONG>::min()));
+    values.push_back(com::OwnedVariant::Int32(std::numeric_limits<LONG>::max()));
+    field(vqInt32sField, std::move(values));
+    values.clear();
+    for (const double number : {0.1, -0.0, 1.5, 1e15, 1e21, 1e300, 5e-324, 9007199254740993.0, -123456789.125})
+        values.push_back(com::OwnedVariant::Double(number));
+    values.push_back(com::OwnedVariant::Float(0.1F));
+    values.push_back(com::OwnedVariant::Double(std::numeric_limits<double>::quiet_NaN()));
+    field(vqNumberField, std::move(values));
+    values.clear();
+    values.push_back(com::OwnedVariant::Bool(true));
+    values.push_back(com::OwnedVariant::Bool(false));
+    field(vqBooleanField, std::move(values));
+    values.clear();
+    values.push_back(com::OwnedVariant::Date(36925.59375));       // 2001-02-03 14:15
+    values.push_back(com::OwnedVariant::Date(-657434.0));         // 0100-01-01
+    values.push_back(com::OwnedVariant::Date(2958465.99998843));  // 9999-12-31 23:59:59
+    field(vqDateTimeField, std::move(values));
+    values.clear();
+    values.push_back(com::OwnedVariant::String(u"Say \"hi\"\r\n\\ \b\f\U0001F600"));
+    values.push_back(com::OwnedVariant());
+    values.push_back(com::OwnedVariant::Error(DISP_E_PARAMNOTFOUND));
+    field(vqStringField, std::move(values));
+    LanguageReport language;
+    language.localeId = std::numeric_limits<ULONG>::max();
+    language.resourceLanguage = 1031;
+    language.resourceModule = u"/tmp/\u00FC/Movrel_res.ocx";
+    language.operators = {u"ist gleich", u"\"x\""};
+    language.missingStrings = {10250, std::numeric_limits<LONG>::min()};
+    language.componentModule = u"/lib/libmovrel.so";
+    report.language = language;
+    return report;
+}
+
+TEST(ControlReport, WritesEveryValueTypeAsHostsReadIt)
+{
+    EXPECT_EQ(ReportJson(EveryValueType()),
+              "{\n"
+              "  \"formula\": \"{Name} = \\\"a\\\\b\\\"\\n\\t\\u0001\\u001F/\x7F\xC3\xA9\xE2\x80\xA8"
+              "\xF0\x9F\x98\x80\",\n"
+              "  \"sql\": \"Name = 'x'\",\n"
+              "  \"accepted\": true,\n"
+              "  \"ranges\": [\n"
+              "    {\n"
+              "      \"field\": \"Name\",\n"
+              "      \"operation\": 2,\n"
+              "      \"selectWithinRange\": true,\n"
+              "      \"inclusive\": true,\n"
+              "      \"values\": [\"\\\"quoted\\\"\", \"line\\nbreak\", \"\xF0\x9F\x98\x80\", \"\"]\n"
+              "    },\n"
+              "    {\n"
+              "      \"field\": \"\",\n"
+              "      \"operation\": 0,\n"
+              "      \"selectWithinRange\": false,\n"
+              "      \"inclusive\": false,\n"
+              "      \"values\": []\n"
+              "    }\n"
+              "  ],\n"
+              "  \"fields\": [\n"
+              "    {\n"
+              "      \"name\": \"F0\",\n"
+              "      \"type\": 4,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [65535, 32768]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F1\",\n"
+              "      \"type\": 3,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [-1, -32768]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F2\",\n"
+              "      \"type\": 6,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [4294967295, 2147483648]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F3\",\n"
+              "      \"type\": 5,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [-2147483648, 2147483647]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F4\",\n"
+              "      \"type\": 7,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [0.1, 0, 1.5, 1e+15, 1e+21, 1e+300, 5e-324, 9007199254740992, -123456789.125, "
+              "0.10000000149011612, null]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F5\",\n"
+              "      \"type\": 9,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [true, false]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F6\",\n"
+              "      \"type\": 16,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [\"2001-02-03T14:15:00\", \"0100-01-01T00:00:00\", \"9999-12-31T23:59:59\"]\n"
+              "    },\n"
+              "    {\n"
+              "      \"name\": \"F7\",\n"
+              "      \"type\": 12,\n"
+              "      \"size\": 4,\n"
+              "      \"values\": [\"Say \\\"hi\\\"\\r\\n\\\\ \\b\\f\xF0\x9F\x98\x80\", null, null]\n"
+              "    }\n"
+              "  ],\n"
+              "  \"language\": {\n"
+              "    \"localeId\": 4294967295,\n"
+              "    \"resourceLanguage\": 1031,\n"
+              "    \"resourceModule\": \"/tmp/\xC3\xBC/Movrel_res.ocx\",\n"
+              "    \"resourceDirectory\": null,\n"
+              "    \"refusal\": null,\n"
+              "    \"operators\": [\"ist gleich\", \"\\\"x\\\"\"],\n"
+              "    \"missingStrings\": [10250, -2147483648],\n"
+              "    \"missingBitmaps\": [],\n"
+              "    \"componentModule\": \"/lib/libmovrel.so\"\n"
+              "  }\n"
+              "}\n");
+}
+
+TEST(ControlReport, WritesTheLanguageAloneInTheSameWay)
+{
+    EXPECT_EQ(LanguageOnlyJson(*EveryValueType().language),
+              "{\n"
+              "  \"language\": {\n"
+              "    \"localeId\": 4294967295,\n"
+              "    \"resourceLanguage\": 1031,\n"
+              "    \"resourceModule\": \"/tmp/\xC3\xBC/Movrel_res.ocx\",\n"
+              "    \"resourceDirectory\": null,\n"
+              "    \"refusal\": null,\n"
+              "    \"operators\": [\"ist gleich\", \"\\\"x\\\"\"],\n"
+              "    \"missingStrings\": [10250, -2147483648],\n"
+              "    \"missingBitmaps\": [],\n"
+              "    \"componentModule\": \"/lib/libmovrel.so\"\n"
+              "  }\n"
+              "}\n");
 }
 
 }  // namespace
