@@ -2,15 +2,10 @@
 
 #include "host/HResultText.h"
 #include "host/HostErrors.h"
-#include "platform/com/OwnedBstr.h"
-#include "platform/com/VariantTime.h"
+#include "host/JsonWriter.h"
 
-#include <QByteArray>
-#include <QLocale>
-
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
+#include <QJsonValue>
+#include <QStringList>
 
 namespace movrel::host {
 namespace {
@@ -69,156 +64,55 @@ void FillRange(RangeAccess& range, const ScenarioRange& description)
     }
 }
 
-// JSON text --------------------------------------------------------------
-
-std::string JsonString(const std::u16string& text)
+QString JsonString(const std::u16string& text)
 {
-    const std::string utf8 = Utf8(text);
-    std::string out = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        default:
-            if (c < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04X", c);
-                out += escaped;
-            } else {
-                out += static_cast<char>(c);
-            }
-        }
-    }
-    return out + "\"";
+    return JsonText(QString::fromStdU16String(text));
 }
 
-std::string JsonNumber(double value)
+QString JsonStringOrNull(const std::u16string& text)
 {
-    if (!std::isfinite(value))
-        return "null";  // JSON has no NaN or infinity
-    return QByteArray::number(value, 'g', QLocale::FloatingPointShortest).toStdString();
+    return text.empty() ? JsonText(QJsonValue::Null) : JsonString(text);
 }
 
-std::string JsonBool(bool value)
+QString JsonBool(bool value)
 {
-    return value ? "true" : "false";
-}
-
-std::string JsonDate(DATE date)
-{
-    SYSTEMTIME time{};
-    if (!VariantTimeToSystemTime(date, &time))
-        return "null";
-    char text[64];
-    std::snprintf(text, sizeof text, "\"%04u-%02u-%02uT%02u:%02u:%02u\"", unsigned{time.wYear}, unsigned{time.wMonth},
-                  unsigned{time.wDay}, unsigned{time.wHour}, unsigned{time.wMinute}, unsigned{time.wSecond});
-    return text;
-}
-
-std::string JsonValue(const VARIANT& value)
-{
-    switch (value.vt) {
-    case VT_I2:
-        return std::to_string(value.iVal);
-    case VT_I4:
-        return std::to_string(value.lVal);
-    case VT_R4:
-        return JsonNumber(value.fltVal);
-    case VT_R8:
-        return JsonNumber(value.dblVal);
-    case VT_BOOL:
-        return JsonBool(value.boolVal != VARIANT_FALSE);
-    case VT_BSTR:
-        return JsonString(std::u16string(com::BstrView(value.bstrVal)));
-    case VT_DATE:
-        return JsonDate(value.date);
-    default:
-        return "null";
-    }
-}
-
-// A browse value as its field's type holds it: the component hands the
-// unsigned 16- and 32-bit types over in the signed VARIANT of their width.
-std::string JsonFieldValue(std::int32_t type, const VARIANT& value)
-{
-    constexpr std::int32_t kInt16u = 4;
-    constexpr std::int32_t kInt32u = 6;
-    if (type == kInt16u && value.vt == VT_I2)
-        return std::to_string(static_cast<std::uint16_t>(value.iVal));
-    if (type == kInt32u && value.vt == VT_I4)
-        return std::to_string(static_cast<std::uint32_t>(value.lVal));
-    return JsonValue(value);
+    return JsonText(value);
 }
 
 template <class Item, class Write>
-std::string JsonInlineArray(const std::vector<Item>& items, Write write)
+QString JsonInlineArrayOf(const std::vector<Item>& items, Write write)
 {
-    std::string out = "[";
-    for (std::size_t i = 0; i < items.size(); ++i)
-        out += (i ? ", " : "") + write(items[i]);
-    return out + "]";
+    QStringList texts;
+    for (const Item& item : items)
+        texts << write(item);
+    return JsonInlineArray(texts, QStringLiteral(", "));
 }
 
-// An array of objects, one member a line, at the given depth of indentation.
+// An array of objects, one member a line, below the report's top level.
 template <class Item, class Members>
-std::string JsonObjectArray(const std::vector<Item>& items, Members members)
+QString JsonObjectArray(const std::vector<Item>& items, Members members)
 {
-    if (items.empty())
-        return "[]";
-    std::string out = "[\n";
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out += "    {\n";
-        const std::vector<std::pair<const char*, std::string>> pairs = members(items[i]);
-        for (std::size_t j = 0; j < pairs.size(); ++j)
-            out += std::string("      \"") + pairs[j].first + "\": " + pairs[j].second +
-                   (j + 1 < pairs.size() ? ",\n" : "\n");
-        out += i + 1 < items.size() ? "    },\n" : "    }\n";
-    }
-    return out + "  ]";
+    QStringList objects;
+    for (const Item& item : items)
+        objects << JsonObject(members(item), 2);
+    return JsonLineArray(objects, 1);
 }
 
-std::string JsonStringOrNull(const std::u16string& text)
+QString LanguageJson(const LanguageReport& language)
 {
-    return text.empty() ? "null" : JsonString(text);
-}
-
-std::string JsonInteger(LONG number)
-{
-    return std::to_string(number);
-}
-
-// The language object, its members indented one level below indent.
-std::string LanguageJson(const LanguageReport& language, const std::string& indent)
-{
-    const std::string inner = indent + "  ";
-    return "{\n" + inner + "\"localeId\": " + std::to_string(language.localeId) + ",\n" + inner +
-           "\"resourceLanguage\": " + std::to_string(language.resourceLanguage) + ",\n" + inner +
-           "\"resourceModule\": " + JsonStringOrNull(language.resourceModule) + ",\n" + inner +
-           "\"resourceDirectory\": " + JsonStringOrNull(language.resourceDirectory) + ",\n" + inner +
-           "\"refusal\": " + JsonStringOrNull(language.refusal) + ",\n" + inner +
-           "\"operators\": " + JsonInlineArray(language.operators, JsonString) + ",\n" + inner +
-           "\"missingStrings\": " + JsonInlineArray(language.missingStrings, JsonInteger) + ",\n" + inner +
-           "\"missingBitmaps\": " + JsonInlineArray(language.missingBitmaps, JsonInteger) + ",\n" + inner +
-           "\"componentModule\": " + JsonStringOrNull(language.componentModule) + "\n" + indent + "}";
+    return JsonObject(
+        {
+            {"localeId", JsonUnsigned(language.localeId)},
+            {"resourceLanguage", JsonInteger(language.resourceLanguage)},
+            {"resourceModule", JsonStringOrNull(language.resourceModule)},
+            {"resourceDirectory", JsonStringOrNull(language.resourceDirectory)},
+            {"refusal", JsonStringOrNull(language.refusal)},
+            {"operators", JsonInlineArrayOf(language.operators, JsonString)},
+            {"missingStrings", JsonInlineArrayOf(language.missingStrings, JsonInteger)},
+            {"missingBitmaps", JsonInlineArrayOf(language.missingBitmaps, JsonInteger)},
+            {"componentModule", JsonStringOrNull(language.componentModule)},
+        },
+        1);
 }
 
 }  // namespace
@@ -275,47 +169,42 @@ ControlReport ReadControl(ControlAccess& control, std::optional<bool> accepted)
 
 std::string ReportJson(const ControlReport& report)
 {
-    const std::string ranges = JsonObjectArray(report.ranges, [](const ReportedRange& range) {
-        return std::vector<std::pair<const char*, std::string>>{
-            {"field", JsonString(range.field)},
-            {"operation", std::to_string(range.operation)},
-            {"selectWithinRange", JsonBool(range.selectWithinRange)},
-            {"inclusive", JsonBool(range.inclusive)},
-            {"values", JsonInlineArray(range.values, JsonString)},
-        };
-    });
-    const std::string fields = JsonObjectArray(report.fields, [](const ReportedField& field) {
-        return std::vector<std::pair<const char*, std::string>>{
-            {"name", JsonString(field.name)},
-            {"type", std::to_string(field.type)},
-            {"size", std::to_string(field.size)},
-            {"values",
-             JsonInlineArray(field.values,
-                             [&](const com::OwnedVariant& value) { return JsonFieldValue(field.type, value.Get()); })},
-        };
-    });
-    return "{\n"
-           "  \"formula\": " +
-           JsonString(report.formula) +
-           ",\n"
-           "  \"sql\": " +
-           JsonString(report.sql) +
-           ",\n"
-           "  \"accepted\": " +
-           (report.accepted ? JsonBool(*report.accepted) : std::string("null")) +
-           ",\n"
-           "  \"ranges\": " +
-           ranges +
-           ",\n"
-           "  \"fields\": " +
-           fields + (report.language ? ",\n  \"language\": " + LanguageJson(*report.language, "  ") : std::string()) +
-           "\n"
-           "}\n";
+    JsonMembers members = {
+        {"formula", JsonString(report.formula)},
+        {"sql", JsonString(report.sql)},
+        {"accepted", report.accepted ? JsonBool(*report.accepted) : JsonText(QJsonValue::Null)},
+        {"ranges", JsonObjectArray(report.ranges,
+                                   [](const ReportedRange& range) {
+                                       return JsonMembers{
+                                           {"field", JsonString(range.field)},
+                                           {"operation", JsonInteger(range.operation)},
+                                           {"selectWithinRange", JsonBool(range.selectWithinRange)},
+                                           {"inclusive", JsonBool(range.inclusive)},
+                                           {"values", JsonInlineArrayOf(range.values, JsonString)},
+                                       };
+                                   })},
+        {"fields", JsonObjectArray(report.fields,
+                                   [](const ReportedField& field) {
+                                       return JsonMembers{
+                                           {"name", JsonString(field.name)},
+                                           {"type", JsonInteger(field.type)},
+                                           {"size", JsonInteger(field.size)},
+                                           {"values", JsonInlineArrayOf(field.values,
+                                                                        [&](const com::OwnedVariant& value) {
+                                                                            return JsonOfBrowseValue(field.type,
+                                                                                                     value.Get());
+                                                                        })},
+                                       };
+                                   })},
+    };
+    if (report.language)
+        members.push_back({"language", LanguageJson(*report.language)});
+    return JsonReportText(members);
 }
 
 std::string LanguageOnlyJson(const LanguageReport& language)
 {
-    return "{\n  \"language\": " + LanguageJson(language, "  ") + "\n}\n";
+    return JsonReportText({{"language", LanguageJson(language)}});
 }
 
 }  // namespace movrel::host

@@ -362,7 +362,7 @@ TEST(ControlReport, WritesEveryValueTypeAsHostsReadIt)
 {
     EXPECT_EQ(ReportJson(EveryValueType()),
               "{\n"
-              "  \"formula\": \"{Name} = \\\"a\\\\b\\\"\\n\\t\\u0001\\u001F/\x7F\xC3\xA9\xE2\x80\xA8"
+              "  \"formula\": \"{Name} = \\\"a\\\\b\\\"\\n\\t\\u0001\\u001f/\x7F\xC3\xA9\xE2\x80\xA8"
               "\xF0\x9F\x98\x80\",\n"
               "  \"sql\": \"Name = 'x'\",\n"
               "  \"accepted\": true,\n"
@@ -411,8 +411,8 @@ TEST(ControlReport, WritesEveryValueTypeAsHostsReadIt)
               "      \"name\": \"F4\",\n"
               "      \"type\": 7,\n"
               "      \"size\": 4,\n"
-              "      \"values\": [0.1, 0, 1.5, 1e+15, 1e+21, 1e+300, 5e-324, 9007199254740992, -123456789.125, "
-              "0.10000000149011612, null]\n"
+              "      \"values\": [0.1, 0, 1.5, 1000000000000000, 1e+21, 1e+300, 5e-324, 9007199254740992, "
+              "-123456789.125, 0.10000000149011612, null]\n"
               "    },\n"
               "    {\n"
               "      \"name\": \"F5\",\n"

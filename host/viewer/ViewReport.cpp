@@ -1,140 +1,95 @@
 #include "host/viewer/ViewReport.h"
 
-#include "platform/com/VariantTime.h"
+#include "host/JsonWriter.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QDate>
+#include <QDateTime>
 #include <QStringList>
-
-#include <utility>
+#include <QTime>
 
 namespace movrel::viewer {
 namespace {
 
-// One value in compact JSON (QJsonDocument writes arrays and objects only).
-QString Compact(const QJsonValue& value)
+QString JsonString(const std::u16string& text)
 {
-    const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
-    return array.mid(1, array.size() - 2);
+    return host::JsonText(QString::fromStdU16String(text));
 }
 
-QJsonValue JsonOfBrowseValue(const VARIANT& value)
+// A field on one line.
+QString FieldJson(const host::ReportedField& field)
 {
-    switch (value.vt) {
-    case VT_I4:
-        return static_cast<double>(value.lVal);
-    case VT_R8:
-        return value.dblVal;
-    case VT_BSTR:
-        return QString::fromUtf16(value.bstrVal, SysStringLen(value.bstrVal));
-    case VT_DATE: {
-        SYSTEMTIME time{};
-        if (!VariantTimeToSystemTime(value.date, &time))
-            return QJsonValue::Null;
-        return QStringLiteral("%1-%2-%3T%4:%5:%6")
-            .arg(time.wYear, 4, 10, QLatin1Char('0'))
-            .arg(time.wMonth, 2, 10, QLatin1Char('0'))
-            .arg(time.wDay, 2, 10, QLatin1Char('0'))
-            .arg(time.wHour, 2, 10, QLatin1Char('0'))
-            .arg(time.wMinute, 2, 10, QLatin1Char('0'))
-            .arg(time.wSecond, 2, 10, QLatin1Char('0'));
-    }
-    default:
-        return QJsonValue::Null;
-    }
+    QStringList values;
+    for (const com::OwnedVariant& value : field.values)
+        values << host::JsonOfBrowseValue(field.type, value.Get());
+    return QStringLiteral("{\"name\": %1, \"type\": %2, \"size\": %3, \"values\": %4}")
+        .arg(JsonString(field.name), host::JsonInteger(field.type), host::JsonInteger(field.size),
+             host::JsonInlineArray(values, QStringLiteral(",")));
 }
 
-QString FieldsJson(const std::vector<host::ReportedField>& fields)
+QString ValuesJson(const QVariantList& values)
 {
-    QStringList lines;
-    for (const host::ReportedField& field : fields) {
-        QJsonArray values;
-        for (const com::OwnedVariant& value : field.values)
-            values.append(JsonOfBrowseValue(value.Get()));
-        lines << QStringLiteral("{\"name\": %1, \"type\": %2, \"size\": %3, \"values\": %4}")
-                     .arg(Compact(QString::fromStdU16String(field.name)), QString::number(field.type),
-                          QString::number(field.size), Compact(values));
-    }
-    return lines.isEmpty()
-               ? QStringLiteral("[]")
-               : QStringLiteral("[\n    ") + lines.join(QStringLiteral(",\n    ")) + QStringLiteral("\n  ]");
-}
-
-QString RowsJson(const std::vector<QVariantList>& rows)
-{
-    QStringList lines;
-    for (const QVariantList& row : rows) {
-        QJsonArray values;
-        for (const QVariant& value : row)
-            values.append(JsonOfSqlValue(value));
-        lines << Compact(values);
-    }
-    return lines.isEmpty()
-               ? QStringLiteral("[]")
-               : QStringLiteral("[\n    ") + lines.join(QStringLiteral(",\n    ")) + QStringLiteral("\n  ]");
+    QStringList texts;
+    for (const QVariant& value : values)
+        texts << JsonOfSqlValue(value);
+    return host::JsonInlineArray(texts, QStringLiteral(","));
 }
 
 }  // namespace
 
-QJsonValue JsonOfSqlValue(const QVariant& value)
+QString JsonOfSqlValue(const QVariant& value)
 {
     if (value.isNull())
-        return QJsonValue::Null;
+        return host::JsonText(QJsonValue::Null);
     switch (value.typeId()) {
     case QMetaType::Bool:
-        return value.toBool();
+        return host::JsonText(value.toBool());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
-        // Written as integers: a double would round those beyond 2^53.
-        return static_cast<qint64>(value.toLongLong());
+        return host::JsonInteger(value.toLongLong());
     case QMetaType::ULongLong:
-        return static_cast<double>(value.toULongLong());
+        return host::JsonUnsigned(value.toULongLong());
     case QMetaType::Double:
     case QMetaType::Float:
-        return value.toDouble();
+        return host::JsonText(value.toDouble());
     case QMetaType::QDate:
-        return value.toDate().toString(Qt::ISODate);
+        return host::JsonText(value.toDate().toString(Qt::ISODate));
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        return host::JsonText(value.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("HH:mm:ss"));
+        return host::JsonText(value.toTime().toString(QStringLiteral("HH:mm:ss")));
     case QMetaType::QByteArray:
-        return QJsonValue::Null;
+        return host::JsonText(QJsonValue::Null);
     default:
-        return value.toString();
+        return host::JsonText(value.toString());
     }
 }
 
 std::string ViewReportJson(const ViewReport& report)
 {
-    QJsonArray parameters;
-    for (const QVariant& parameter : report.filter.parameters)
-        parameters.append(JsonOfSqlValue(parameter));
-    QJsonArray columns;
+    QStringList fields;
+    for (const host::ReportedField& field : report.control.fields)
+        fields << FieldJson(field);
+    QStringList rows;
+    for (const QVariantList& row : report.sample.rows)
+        rows << ValuesJson(row);
+    QStringList columns;
     for (const QString& column : report.sample.columns)
-        columns.append(column);
-    const QJsonValue accepted = report.accepted ? QJsonValue(*report.accepted) : QJsonValue(QJsonValue::Null);
-    // Joined, not formatted: the values may hold % signs of their own.
-    const std::pair<const char*, QString> members[] = {
-        {"table", Compact(report.table)},
-        {"fields", FieldsJson(report.control.fields)},
-        {"formula", Compact(QString::fromStdU16String(report.control.formula))},
-        {"sql", Compact(QString::fromStdU16String(report.control.sql))},
-        {"where", Compact(report.filter.where)},
-        {"parameters", Compact(parameters)},
-        {"matches", QString::number(report.matches)},
-        {"total", QString::number(report.total)},
-        {"columns", Compact(columns)},
-        {"rows", RowsJson(report.sample.rows)},
-        {"accepted", Compact(accepted)},
+        columns << host::JsonText(column);
+    const host::JsonMembers members = {
+        {"table", host::JsonText(report.table)},
+        {"fields", host::JsonLineArray(fields, 1)},
+        {"formula", JsonString(report.control.formula)},
+        {"sql", JsonString(report.control.sql)},
+        {"where", host::JsonText(report.filter.where)},
+        {"parameters", ValuesJson(report.filter.parameters)},
+        {"matches", host::JsonInteger(report.matches)},
+        {"total", host::JsonInteger(report.total)},
+        {"columns", host::JsonInlineArray(columns, QStringLiteral(","))},
+        {"rows", host::JsonLineArray(rows, 1)},
+        {"accepted", report.accepted ? host::JsonText(*report.accepted) : host::JsonText(QJsonValue::Null)},
     };
-    QStringList lines;
-    for (const auto& [key, value] : members)
-        lines << QStringLiteral("  \"") + QLatin1String(key) + QStringLiteral("\": ") + value;
-    const QString json = QStringLiteral("{\n") + lines.join(QStringLiteral(",\n")) + QStringLiteral("\n}\n");
-    return json.toStdString();
+    return host::JsonReportText(members);
 }
 
 }  // namespace movrel::viewer

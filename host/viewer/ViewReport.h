@@ -8,7 +8,6 @@
 #include "host/viewer/FilterQuery.h"
 #include "host/viewer/RangeFilter.h"
 
-#include <QJsonValue>
 #include <QString>
 #include <QVariant>
 
@@ -29,8 +28,9 @@ struct ViewReport {
 
 std::string ViewReportJson(const ViewReport& report);
 
-// A value of the database as JSON: numbers, texts, booleans and null as
-// such, dates and times as ISO texts, binary data as null.
-QJsonValue JsonOfSqlValue(const QVariant& value);
+// A value of the database as JSON text: numbers (integers exactly at any
+// 64-bit value), texts, booleans and null as such, dates and times as ISO
+// texts, binary data as null.
+QString JsonOfSqlValue(const QVariant& value);
 
 }  // namespace movrel::viewer
