@@ -447,22 +447,13 @@ TEST(ControlReport, WritesEveryValueTypeAsHostsReadIt)
               "}\n");
 }
 
+// The same language object as in the whole report, alone at the top level.
 TEST(ControlReport, WritesTheLanguageAloneInTheSameWay)
 {
-    EXPECT_EQ(LanguageOnlyJson(*EveryValueType().language),
-              "{\n"
-              "  \"language\": {\n"
-              "    \"localeId\": 4294967295,\n"
-              "    \"resourceLanguage\": 1031,\n"
-              "    \"resourceModule\": \"/tmp/\xC3\xBC/Movrel_res.ocx\",\n"
-              "    \"resourceDirectory\": null,\n"
-              "    \"refusal\": null,\n"
-              "    \"operators\": [\"ist gleich\", \"\\\"x\\\"\"],\n"
-              "    \"missingStrings\": [10250, -2147483648],\n"
-              "    \"missingBitmaps\": [],\n"
-              "    \"componentModule\": \"/lib/libmovrel.so\"\n"
-              "  }\n"
-              "}\n");
+    const std::string report = ReportJson(EveryValueType());
+    const std::size_t language = report.find("\n  \"language\": {");
+    ASSERT_NE(language, std::string::npos);
+    EXPECT_EQ(LanguageOnlyJson(*EveryValueType().language), "{" + report.substr(language));
 }
 
 }  // namespace
