@@ -316,8 +316,8 @@ bool ViewerWindow::ExportRows(const QString& file)
     progress.setMaximum(static_cast<int>(expected / scale));
     CsvExportResult result;
     try {
-        result = ExportCsvFile(session_->Database(), session_->Description(), filter_, SortKeys(), file,
-                               [&progress, scale](qint64 rows) {
+        result = ExportCsvFile(session_->Database(), session_->Description(), filter_, SortKeys(),
+                               session_->Order().key, file, [&progress, scale](qint64 rows) {
                                    progress.setValue(static_cast<int>(rows / scale));
                                    QApplication::processEvents();
                                    return !progress.wasCanceled();
@@ -372,7 +372,7 @@ void ViewerWindow::CopySqlWithValues()
 {
     try {
         QApplication::clipboard()->setText(
-            SelectWithValues(session_->Database(), session_->Table(), filter_, SortKeys()));
+            SelectWithValues(session_->Database(), session_->Table(), filter_, SortKeys(), session_->Order().key));
     } catch (const std::exception& error) {
         Warn(tr("Copy SQL with Values"), QString::fromStdString(error.what()));
     }

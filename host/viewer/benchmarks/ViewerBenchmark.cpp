@@ -419,7 +419,7 @@ void BM_ExportCsv(benchmark::State& state)
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             state.SkipWithError("cannot write");
         const CsvExportResult result = ExportCsv(names.Viewer(), names.Description(), SqlFilter{},
-                                                 {{QStringLiteral("id"), false}}, out, [](qint64) { return true; });
+                                                 {{QStringLiteral("id"), false}}, {}, out, [](qint64) { return true; });
         if (result.rows != state.range(0))
             state.SkipWithError("wrong count");
     }
