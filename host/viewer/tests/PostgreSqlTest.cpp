@@ -7,6 +7,7 @@
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/tests/DatabaseJobChecks.h"
+#include "host/viewer/tests/EnglishTexts.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/PostgreSqlServer.h"
@@ -213,6 +214,7 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     TestRegistry();
     std::string reason;
     ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     ViewSession session(ViewerDatabase::Open(server->Url()), QStringLiteral("orders"), 20);
     ViewerWindow window(session);
@@ -256,6 +258,7 @@ TEST_F(PostgreSql, KnowsEachTablesKey)
 TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
 {
     TestRegistry();
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     for (const char* table : {"big", "heap", "parted", "bigview"}) {
         SCOPED_TRACE(table);
@@ -271,6 +274,7 @@ TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
 TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
 {
     TestRegistry();
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     for (const char* table : {"big", "heap", "parted", "bigview"}) {
         SCOPED_TRACE(table);
@@ -285,6 +289,7 @@ TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
 TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
 {
     TestRegistry();
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     ViewSession session(ViewerDatabase::Open(QString::fromLocal8Bit(SampleDatabase())), QStringLiteral("orders"), 0);
     ViewerWindow window(session);

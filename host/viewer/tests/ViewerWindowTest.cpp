@@ -8,6 +8,7 @@
 #include "host/viewer/ViewerTranslation.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/tests/CsvReading.h"
+#include "host/viewer/tests/EnglishTexts.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
@@ -105,6 +106,8 @@ protected:
         throw std::logic_error(std::string("no menu ") + title);
     }
 
+    // The window's texts and its formats in English, whatever the machine's locale.
+    ScopedEnglishTexts english;
     platform::ScopedUserLocale locale{"en_US"};
 };
 
