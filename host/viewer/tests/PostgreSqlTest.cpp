@@ -83,7 +83,7 @@ protected:
         CreateLargeTables();
     }
 
-    static constexpr int kLargeRows = 20000;
+    static constexpr int kLargeRows = 20000;  // "20,000" in the window's count
 
     // The same rows with a primary key, without one, in partitions and in a view.
     static void CreateLargeTables()
@@ -222,7 +222,7 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     window.show();
     window.WaitUntilIdle();
     const auto* count = window.findChild<QLabel*>(QStringLiteral("recordCount"));
-    EXPECT_EQ(count->text(), QStringLiteral("3000 of 3000 records"));
+    EXPECT_EQ(count->text(), QStringLiteral("3,000 of 3,000 records"));
     auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
     const auto* model = qobject_cast<const RecordModel*>(view->model());
     EXPECT_EQ(model->rowCount(), 3000);
@@ -235,7 +235,7 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     ASSERT_TRUE(scenario.open(QIODevice::ReadOnly));
     window.SetConditions(session.ReadScenarioRanges(scenario.readAll()));
     window.WaitUntilIdle();
-    EXPECT_EQ(count->text(), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(count->text(), QStringLiteral("357 of 3,000 records"));
     EXPECT_EQ(view->model()->rowCount(), 357);
 }
 
@@ -322,7 +322,7 @@ TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
     window.WaitUntilIdle();
     EXPECT_TRUE(window.windowTitle().startsWith(QString::fromUtf8("heap — "))) << window.windowTitle().toStdString();
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("recordCount"))->text(),
-              QStringLiteral("%1 of %1 records").arg(kLargeRows));
+              QStringLiteral("20,000 of 20,000 records"));
 }
 
 TEST_F(PostgreSql, CancelStopsAWorkOfManyQueriesBetweenTwoOfThem)
