@@ -1,5 +1,6 @@
 #include "host/viewer/RecordModel.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -7,6 +8,19 @@
 #include <climits>
 
 namespace movrel::viewer {
+namespace {
+
+// NULL greyed so that it reads apart from a text: the palette's text half
+// faded into the background. A palette's own placeholder colour would be
+// unreadable under one that sets the text's colours only.
+QColor NullColour()
+{
+    QColor colour = QGuiApplication::palette().color(QPalette::Text);
+    colour.setAlphaF(0.6f);
+    return colour;
+}
+
+}  // namespace
 
 RecordModel::~RecordModel() = default;
 
@@ -259,8 +273,7 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return cell.display;
     case Qt::ForegroundRole:
-        // Greyed as the style greys a hint, so that NULL reads apart from a text.
-        return cell.null ? QVariant(QGuiApplication::palette().brush(QPalette::PlaceholderText)) : QVariant();
+        return cell.null ? QVariant(NullColour()) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(cell.alignment);
     default:

@@ -1024,6 +1024,20 @@ TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
             }
         EXPECT_GE(Contrast(darkest, lightest), 7.0);
         EXPECT_GE(Contrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)), 7.0);
+        // A NULL is greyed and still reads on the table's background.
+        const QAbstractItemModel& model = *RecordsOf(window).model();
+        const int shipped = static_cast<int>(session->Description().columnNames.indexOf(QStringLiteral("ShipDate")));
+        int row = 0;
+        while (row < model.rowCount() && !model.data(model.index(row, shipped), Qt::EditRole).isNull())
+            ++row;
+        ASSERT_LT(row, model.rowCount());
+        const QColor grey = model.data(model.index(row, shipped), Qt::ForegroundRole).value<QBrush>().color();
+        const QColor base = palette.color(QPalette::Base);
+        const auto mix = [&](float a, float b) { return a * grey.alphaF() + b * (1 - grey.alphaF()); };
+        const QColor shown = QColor::fromRgbF(mix(grey.redF(), base.redF()), mix(grey.greenF(), base.greenF()),
+                                              mix(grey.blueF(), base.blueF()));
+        EXPECT_GE(Contrast(shown, base), 3.0);
+        EXPECT_LT(Contrast(shown, base), Contrast(palette.color(QPalette::Text), base));
     }
     QApplication::setPalette(previous);
 }
