@@ -5,6 +5,7 @@
 #include "model/ValueTypes.h"
 #include "platform/locale/UserLocale.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
@@ -152,7 +153,8 @@ CellText CellFormatter::Format(const QVariant& value) const
     }
     if (value.typeId() == QMetaType::QByteArray) {
         CellText cell;
-        cell.display = QStringLiteral("(%1 bytes)").arg(locale_.toString(value.toByteArray().size()));
+        cell.display = QCoreApplication::translate("movrel::viewer::CellText", "(%1 bytes)")
+                           .arg(locale_.toString(value.toByteArray().size()));
         cell.full = cell.display;
         return cell;
     }
@@ -263,12 +265,15 @@ CellText CellFormatter::Text(const QString& text)
     return cell;
 }
 
+QString CellToolTip(const CellText& cell)
+{
+    return cell.shortened && !cell.null ? Cut(cell.full, kMostToolTipCharacters) : QString();
+}
+
 QString CellToolTip(const CellText& cell, const QFontMetrics& metrics, int width)
 {
-    if (cell.null)
-        return QString();
-    if (!cell.shortened && metrics.horizontalAdvance(cell.display) <= width)
-        return QString();
+    if (cell.null || cell.shortened || metrics.horizontalAdvance(cell.display) <= width)
+        return CellToolTip(cell);
     return Cut(cell.full, kMostToolTipCharacters);
 }
 

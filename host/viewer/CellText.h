@@ -58,6 +58,9 @@ private:
     QLocale locale_;
 };
 
+// The tooltip of a cell whatever its width: the full value when the text
+// does not hold all of it (cut, on one line, rounded), else nothing.
+QString CellToolTip(const CellText& cell);
 // The tooltip of a cell drawn width pixels wide in metrics' font: the full
 // value when the cell does not show all of it, else nothing.
 QString CellToolTip(const CellText& cell, const QFontMetrics& metrics, int width);

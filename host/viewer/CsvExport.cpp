@@ -112,10 +112,11 @@ private:
 }  // namespace
 
 CsvExportResult ExportCsv(const ViewerDatabase& database, const TableDescription& table, const SqlFilter& filter,
-                          const std::vector<SortKey>& keys, QIODevice& out, const CsvProgress& progress)
+                          const std::vector<SortKey>& keys, const QStringList& tieBreak, QIODevice& out,
+                          const CsvProgress& progress)
 {
     QSqlQuery query = RunExportQuery(
-        database, SelectSql(database.Dialect(), table.table, ExportedColumns(database, table), filter, keys),
+        database, SelectSql(database.Dialect(), table.table, ExportedColumns(database, table), filter, keys, tieBreak),
         filter.parameters);
     const int columns = query.record().count();
     CsvWriter writer(out);
@@ -138,14 +139,15 @@ CsvExportResult ExportCsv(const ViewerDatabase& database, const TableDescription
 }
 
 CsvExportResult ExportCsvFile(const ViewerDatabase& database, const TableDescription& table, const SqlFilter& filter,
-                              const std::vector<SortKey>& keys, const QString& file, const CsvProgress& progress)
+                              const std::vector<SortKey>& keys, const QStringList& tieBreak, const QString& file,
+                              const CsvProgress& progress)
 {
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
         Fail(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
     CsvExportResult result;
     try {
-        result = ExportCsv(database, table, filter, keys, out, progress);
+        result = ExportCsv(database, table, filter, keys, tieBreak, out, progress);
     } catch (const host::InputError& error) {
         out.cancelWriting();
         Fail(file + QStringLiteral(": ") + QString::fromStdString(error.what()));

@@ -36,14 +36,17 @@ using CsvProgress = std::function<bool(qint64 rowsWritten)>;
 inline constexpr qint64 kCsvProgressRows = 4096;
 
 // The filter's rows of table (every column of the description, in its
-// order) sorted by keys, written to out. InputError with the database's
-// message when the query fails, or naming the device when writing does.
+// order) sorted by keys, then by tieBreak (the table's key: see
+// OrderByClause), written to out. InputError with the database's message
+// when the query fails, or naming the device when writing does.
 CsvExportResult ExportCsv(const ViewerDatabase& database, const TableDescription& table, const SqlFilter& filter,
-                          const std::vector<SortKey>& keys, QIODevice& out, const CsvProgress& progress = {});
+                          const std::vector<SortKey>& keys, const QStringList& tieBreak, QIODevice& out,
+                          const CsvProgress& progress = {});
 
 // The same into a file, which is replaced only when the export is complete:
 // after a cancel or a failure an earlier file of that name is as it was.
 CsvExportResult ExportCsvFile(const ViewerDatabase& database, const TableDescription& table, const SqlFilter& filter,
-                              const std::vector<SortKey>& keys, const QString& file, const CsvProgress& progress = {});
+                              const std::vector<SortKey>& keys, const QStringList& tieBreak, const QString& file,
+                              const CsvProgress& progress = {});
 
 }  // namespace movrel::viewer

@@ -1,9 +1,26 @@
 #include "host/viewer/RecordModel.h"
 
+#include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
+
 #include <algorithm>
 #include <climits>
 
 namespace movrel::viewer {
+namespace {
+
+// NULL greyed so that it reads apart from a text: the palette's text half
+// faded into the background. A palette's own placeholder colour would be
+// unreadable under one that sets the text's colours only.
+QColor NullColour()
+{
+    QColor colour = QGuiApplication::palette().color(QPalette::Text);
+    colour.setAlphaF(0.6f);
+    return colour;
+}
+
+}  // namespace
 
 RecordModel::~RecordModel() = default;
 
@@ -25,6 +42,17 @@ void RecordModel::SetQuery(const ViewerDatabase& database, const PagedQuery& que
     reader_ = std::make_unique<PageReader>(database, [this](const PageRows& read) { PageRead(read); });
     endResetModel();
     Want(0);
+}
+
+void RecordModel::SetCellFormats(const TableDescription& description)
+{
+    formats_.clear();
+    for (const QString& name : description.columnNames) {
+        const ColumnDescription* column = description.Column(name);
+        formats_.emplace_back(column ? *column : ColumnDescription{});
+    }
+    if (rowCount_ > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, columnCount() - 1));
 }
 
 void RecordModel::Clear()
@@ -196,33 +224,61 @@ int RecordModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-QVariant RecordModel::data(const QModelIndex& index, int role) const
+const QVariant* RecordModel::ValueAt(const QModelIndex& index, bool want) const
 {
     if (!index.isValid() || index.row() >= rowCount_ || index.column() >= columnCount())
-        return {};
+        return nullptr;
     const int page = index.row() / kPageRows;
     const auto found = pages_.find(page);
     if (found == pages_.end()) {
         // Asking is no change the view can see: the rows come later.
-        if (role == Qt::DisplayRole)
+        if (want)
             const_cast<RecordModel*>(this)->Want(page);
-        return {};
+        return nullptr;
     }
     found->second.lastUse = ++clock_;
     const std::vector<QVariantList>& rows = found->second.rows;
     const std::size_t at = static_cast<std::size_t>(index.row() % kPageRows);
     const int column = index.column() + static_cast<int>(query_.order.key.size());
     if (at >= rows.size() || column >= rows[at].size())
-        return {};  // the table changed since it was counted
-    const QVariant& value = rows[at][column];
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
-        return value;
-    if (role == Qt::TextAlignmentRole) {
-        const bool number = value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Int ||
-                            value.typeId() == QMetaType::Double;
-        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
+        return nullptr;  // the table changed since it was counted
+    return &rows[at][column];
+}
+
+const CellFormatter& RecordModel::FormatterOf(int column) const
+{
+    return column < static_cast<int>(formats_.size()) ? formats_[static_cast<std::size_t>(column)] : plain_;
+}
+
+std::optional<CellText> RecordModel::CellAt(const QModelIndex& index) const
+{
+    const QVariant* value = ValueAt(index, false);
+    if (!value)
+        return std::nullopt;
+    return FormatterOf(index.column()).Format(*value);
+}
+
+QVariant RecordModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ForegroundRole &&
+        role != Qt::TextAlignmentRole && role != Qt::ToolTipRole)
+        return {};
+    const QVariant* value = ValueAt(index, role == Qt::DisplayRole || role == Qt::EditRole);
+    if (!value)
+        return {};
+    if (role == Qt::EditRole)
+        return *value;
+    const CellText cell = FormatterOf(index.column()).Format(*value);
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell.display;
+    case Qt::ForegroundRole:
+        return cell.null ? QVariant(NullColour()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(cell.alignment);
+    default:
+        return CellToolTip(cell);
     }
-    return {};
 }
 
 std::optional<QVariantList> RecordModel::RowValues(int row) const

@@ -3,8 +3,15 @@
 // their rows; until the rows are counted the model grows page by page as
 // the view scrolls, and once the count is known it holds every row, so that
 // Ctrl+End and the scroll bar reach any of them at once.
+//
+// The view's roles read as the user reads a cell (CellText.h): DisplayRole
+// the cell's text, ForegroundRole the greyed NULL, TextAlignmentRole the
+// column's alignment, ToolTipRole the full value of a text that does not
+// hold it all. EditRole is the value as the database gave it, for whatever
+// copies or compares values.
 #pragma once
 
+#include "host/viewer/CellText.h"
 #include "host/viewer/PageReader.h"
 #include "host/viewer/RowPaging.h"
 #include "host/viewer/ViewerDatabase.h"
@@ -33,6 +40,9 @@ public:
     // table), read on connections of database's own; the first page is
     // asked for at once.
     void SetQuery(const ViewerDatabase& database, const PagedQuery& query, const QStringList& columns);
+    // How each column's cells read, from the table's description (a column
+    // it does not describe reads as text); kept over later queries.
+    void SetCellFormats(const TableDescription& description);
     // Lets the query go: no rows, nothing more is read.
     void Clear();
     // The number of rows the query keeps, once counted.
@@ -51,6 +61,8 @@ public:
 
     // The values of row's columns, when its page is held.
     std::optional<QVariantList> RowValues(int row) const;
+    // How the cell at index reads, when its page is held.
+    std::optional<CellText> CellAt(const QModelIndex& index) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -77,9 +89,15 @@ private:
     void Grow(int rows);
     // The key's values of a held row, or none.
     std::optional<QVariantList> KeyOf(int page, bool lastRow) const;
+    // The value at index when its page is held; else none, and the page is
+    // asked for when want.
+    const QVariant* ValueAt(const QModelIndex& index, bool want) const;
+    const CellFormatter& FormatterOf(int column) const;
 
     PagedQuery query_;
     QStringList columns_;
+    std::vector<CellFormatter> formats_;        // by column
+    CellFormatter plain_{ColumnDescription{}};  // for a column without a format
     const ViewerDatabase* database_ = nullptr;
     std::unique_ptr<PageReader> reader_;
     int rowCount_ = 0;

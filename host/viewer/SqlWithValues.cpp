@@ -47,9 +47,9 @@ QString StatementWithValues(const QSqlDriver& driver, const QString& sql, const 
 }
 
 QString SelectWithValues(const ViewerDatabase& database, const QString& table, const SqlFilter& filter,
-                         const std::vector<SortKey>& keys)
+                         const std::vector<SortKey>& keys, const QStringList& tieBreak)
 {
-    const QString sql = SelectSql(database.Dialect(), table, {QStringLiteral("*")}, filter, keys);
+    const QString sql = SelectSql(database.Dialect(), table, {QStringLiteral("*")}, filter, keys, tieBreak);
     return StatementWithValues(*database.Connection().driver(), sql, filter.parameters) + QLatin1Char(';');
 }
 

@@ -23,8 +23,9 @@ namespace movrel::viewer {
 QString StatementWithValues(const QSqlDriver& driver, const QString& sql, const QVariantList& parameters);
 
 // "SELECT * FROM table WHERE ... ORDER BY ...;" for the rows the filter
-// keeps, with the values written in.
+// keeps, sorted by keys then tieBreak (see OrderByClause), with the values
+// written in.
 QString SelectWithValues(const ViewerDatabase& database, const QString& table, const SqlFilter& filter,
-                         const std::vector<SortKey>& keys);
+                         const std::vector<SortKey>& keys, const QStringList& tieBreak);
 
 }  // namespace movrel::viewer

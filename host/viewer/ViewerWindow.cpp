@@ -1,5 +1,7 @@
 #include "host/viewer/ViewerWindow.h"
 
+#include "host/viewer/CellDelegate.h"
+#include "host/viewer/CellText.h"
 #include "host/viewer/CsvExport.h"
 #include "host/viewer/RecentSelections.h"
 #include "host/viewer/RecordModel.h"
@@ -66,6 +68,7 @@ ViewerWindow::ViewerWindow(ViewSession& session, QWidget* parent)
     records_->verticalHeader()->setDefaultSectionSize(records_->fontMetrics().height() + 6);
     model_ = new RecordModel(this);
     records_->setModel(model_);
+    records_->setItemDelegate(new CellDelegate(records_));
     // A click sorts ascending, the next descending, the third restores the
     // table's own order; the database sorts.
     QHeaderView* header = records_->horizontalHeader();
@@ -316,8 +319,8 @@ bool ViewerWindow::ExportRows(const QString& file)
     progress.setMaximum(static_cast<int>(expected / scale));
     CsvExportResult result;
     try {
-        result = ExportCsvFile(session_->Database(), session_->Description(), filter_, SortKeys(), file,
-                               [&progress, scale](qint64 rows) {
+        result = ExportCsvFile(session_->Database(), session_->Description(), filter_, SortKeys(),
+                               session_->Order().key, file, [&progress, scale](qint64 rows) {
                                    progress.setValue(static_cast<int>(rows / scale));
                                    QApplication::processEvents();
                                    return !progress.wasCanceled();
@@ -330,7 +333,8 @@ bool ViewerWindow::ExportRows(const QString& file)
         statusBar()->showMessage(tr("Export cancelled: %1 was not written").arg(QFileInfo(file).fileName()), 10000);
         return false;
     }
-    statusBar()->showMessage(tr("%1 records exported to %2").arg(result.rows).arg(QFileInfo(file).fileName()), 10000);
+    statusBar()->showMessage(
+        tr("%1 records exported to %2").arg(RecordCountText(result.rows), QFileInfo(file).fileName()), 10000);
     return true;
 }
 
@@ -372,7 +376,7 @@ void ViewerWindow::CopySqlWithValues()
 {
     try {
         QApplication::clipboard()->setText(
-            SelectWithValues(session_->Database(), session_->Table(), filter_, SortKeys()));
+            SelectWithValues(session_->Database(), session_->Table(), filter_, SortKeys(), session_->Order().key));
     } catch (const std::exception& error) {
         Warn(tr("Copy SQL with Values"), QString::fromStdString(error.what()));
     }
@@ -698,6 +702,7 @@ bool ViewerWindow::Apply(const host::ControlReport& report)
     selectionLine_->SetSelection(formula_.empty() ? tr("All records") : SelectionText());
     // The count runs beside the reading of the first rows.
     StartCount();
+    model_->SetCellFormats(session_->Description());
     model_->SetQuery(session_->Database(), session_->Rows(filter_), session_->Description().columnNames);
     return true;
 }
@@ -752,9 +757,9 @@ void ViewerWindow::CountFinished(const CountResult& result)
 
 void ViewerWindow::ShowCount()
 {
-    const QString total = total_ ? QString::number(*total_) : QStringLiteral("?");
+    const QString total = total_ ? RecordCountText(*total_) : QStringLiteral("?");
     if (matches_)
-        countLabel_->setText(tr("%1 of %2 records").arg(*matches_).arg(total));
+        countLabel_->setText(tr("%1 of %2 records").arg(RecordCountText(*matches_), total));
     else if (countCancelled_)
         countLabel_->setText(tr("Count cancelled (of %1 records)").arg(total));
     else

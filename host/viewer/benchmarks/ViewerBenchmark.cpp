@@ -294,7 +294,7 @@ private:
 QVariant WaitForRow(const RecordModel& model, int row)
 {
     for (;;) {
-        const QVariant value = model.data(model.index(row, 0), Qt::DisplayRole);
+        const QVariant value = model.data(model.index(row, 0), Qt::EditRole);
         if (value.isValid() || !model.Reading())
             return value;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -308,6 +308,7 @@ QVariant JumpToLastRow(const OrdersTables& tables, const QString& sortColumn)
 {
     ViewSession session(ViewerDatabase::Open(tables.Path()), QStringLiteral("orders"), 0);
     RecordModel model;
+    model.SetCellFormats(session.Description());
     model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
     const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
     model.SetRowTotal(rows);
@@ -375,6 +376,7 @@ std::size_t ModelHeap(const QString& table)
     ViewSession session(ViewerDatabase::Open(tables.Path()), table, 0);
     const std::size_t before = HeapInUse();
     RecordModel model;
+    model.SetCellFormats(session.Description());
     model.SetQuery(session.Database(), session.Rows(SqlFilter{}), session.Description().columnNames);
     const qint64 rows = CountRows(session.Database(), session.Table(), SqlFilter{});
     model.SetRowTotal(rows);
@@ -419,7 +421,7 @@ void BM_ExportCsv(benchmark::State& state)
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             state.SkipWithError("cannot write");
         const CsvExportResult result = ExportCsv(names.Viewer(), names.Description(), SqlFilter{},
-                                                 {{QStringLiteral("id"), false}}, out, [](qint64) { return true; });
+                                                 {{QStringLiteral("id"), false}}, {}, out, [](qint64) { return true; });
         if (result.rows != state.range(0))
             state.SkipWithError("wrong count");
     }

@@ -54,12 +54,13 @@ inline int TopRow(ViewerWindow& window)
     return RecordsOf(window).rowAt(0);
 }
 
-// What the view shows in row's id and name cells (empty until read).
+// The values of row's id and name cells as the database gave them (empty
+// until read).
 inline QString Shown(ViewerWindow& window, int row)
 {
     const QAbstractItemModel& model = *RecordsOf(window).model();
-    return model.data(model.index(row, 0), Qt::DisplayRole).toString() + QLatin1Char('|') +
-           model.data(model.index(row, 1), Qt::DisplayRole).toString();
+    return model.data(model.index(row, 0), Qt::EditRole).toString() + QLatin1Char('|') +
+           model.data(model.index(row, 1), Qt::EditRole).toString();
 }
 
 inline QString Expected(int row)

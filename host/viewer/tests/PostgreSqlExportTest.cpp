@@ -74,7 +74,7 @@ TEST_F(PostgreSqlExport, CsvHoldsTheServersTextOfEachValue)
     const QString csv = folder.filePath(QStringLiteral("notes.csv"));
     const CsvExportResult result =
         ExportCsvFile(*database, notes, BuildFilter({Range(u"id", 3, {u"6"})}, notes, SqlDialect::PostgreSql),
-                      {{QStringLiteral("id"), true}}, csv);
+                      {{QStringLiteral("id"), true}}, {}, csv);
     EXPECT_EQ(result.rows, 5);
     const TextRows expected = {
         {"id", "body", "amount", "day", "paid", "data"},
@@ -106,7 +106,7 @@ TEST_F(PostgreSqlExport, SqlWithValuesFindsTheRowsOfTheBoundQuery)
     for (const auto& ranges : filters) {
         const SqlFilter filter = BuildFilter(ranges, notes, SqlDialect::PostgreSql);
         SCOPED_TRACE(filter.where.toStdString());
-        const QString statement = SelectWithValues(*database, notes.table, filter, {{QStringLiteral("id"), false}});
+        const QString statement = SelectWithValues(*database, notes.table, filter, {{QStringLiteral("id"), false}}, {});
         QSqlQuery written(database->Connection());
         ASSERT_TRUE(written.exec(statement)) << statement.toStdString() << written.lastError().text().toStdString();
         QSqlQuery bound =

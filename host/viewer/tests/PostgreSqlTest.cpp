@@ -7,6 +7,7 @@
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/ViewCommand.h"
 #include "host/viewer/tests/DatabaseJobChecks.h"
+#include "host/viewer/tests/EnglishTexts.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/PostgreSqlServer.h"
@@ -82,7 +83,7 @@ protected:
         CreateLargeTables();
     }
 
-    static constexpr int kLargeRows = 20000;
+    static constexpr int kLargeRows = 20000;  // "20,000" in the window's count
 
     // The same rows with a primary key, without one, in partitions and in a view.
     static void CreateLargeTables()
@@ -213,6 +214,7 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     TestRegistry();
     std::string reason;
     ASSERT_EQ(host::RegisterModuleFile(MOVREL_MODULE_FILE, &reason), S_OK) << reason;
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     ViewSession session(ViewerDatabase::Open(server->Url()), QStringLiteral("orders"), 20);
     ViewerWindow window(session);
@@ -220,7 +222,7 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     window.show();
     window.WaitUntilIdle();
     const auto* count = window.findChild<QLabel*>(QStringLiteral("recordCount"));
-    EXPECT_EQ(count->text(), QStringLiteral("3000 of 3000 records"));
+    EXPECT_EQ(count->text(), QStringLiteral("3,000 of 3,000 records"));
     auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
     const auto* model = qobject_cast<const RecordModel*>(view->model());
     EXPECT_EQ(model->rowCount(), 3000);
@@ -233,7 +235,7 @@ TEST_F(PostgreSql, WindowFiltersAndReadsRowsAsTheyAreScrolledTo)
     ASSERT_TRUE(scenario.open(QIODevice::ReadOnly));
     window.SetConditions(session.ReadScenarioRanges(scenario.readAll()));
     window.WaitUntilIdle();
-    EXPECT_EQ(count->text(), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(count->text(), QStringLiteral("357 of 3,000 records"));
     EXPECT_EQ(view->model()->rowCount(), 357);
 }
 
@@ -256,6 +258,7 @@ TEST_F(PostgreSql, KnowsEachTablesKey)
 TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
 {
     TestRegistry();
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     for (const char* table : {"big", "heap", "parted", "bigview"}) {
         SCOPED_TRACE(table);
@@ -271,6 +274,7 @@ TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
 TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
 {
     TestRegistry();
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     for (const char* table : {"big", "heap", "parted", "bigview"}) {
         SCOPED_TRACE(table);
@@ -285,6 +289,7 @@ TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
 TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
 {
     TestRegistry();
+    const ScopedEnglishTexts english;
     const platform::ScopedUserLocale locale("en_US");
     ViewSession session(ViewerDatabase::Open(QString::fromLocal8Bit(SampleDatabase())), QStringLiteral("orders"), 0);
     ViewerWindow window(session);
@@ -317,7 +322,7 @@ TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
     window.WaitUntilIdle();
     EXPECT_TRUE(window.windowTitle().startsWith(QString::fromUtf8("heap — "))) << window.windowTitle().toStdString();
     EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("recordCount"))->text(),
-              QStringLiteral("%1 of %1 records").arg(kLargeRows));
+              QStringLiteral("20,000 of 20,000 records"));
 }
 
 TEST_F(PostgreSql, CancelStopsAWorkOfManyQueriesBetweenTwoOfThem)

@@ -4,6 +4,7 @@
 // driver, run on the database.
 #include "host/viewer/CsvExport.h"
 #include "host/viewer/FilterQuery.h"
+#include "host/viewer/RowPaging.h"
 #include "host/viewer/SqlWithValues.h"
 #include "host/viewer/tests/CsvReading.h"
 #include "host/viewer/tests/TestDatabases.h"
@@ -62,6 +63,13 @@ protected:
                     {QStringLiteral("CREATE TABLE counting (n INTEGER PRIMARY KEY, half INTEGER)"),
                      QStringLiteral("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 20000) "
                                     "INSERT INTO counting SELECT i, i / 2 FROM c")});
+            // Two groups of equal values, which the index holds by label,
+            // the labels falling as the ids rise.
+            Execute(connection,
+                    {QStringLiteral("CREATE TABLE tied (id INTEGER PRIMARY KEY, grp INTEGER, label TEXT)"),
+                     QStringLiteral("CREATE INDEX tied_grp ON tied (grp, label)"),
+                     QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+                                    "INSERT INTO tied SELECT i, i % 2, printf('L%03d', 1000 - i) FROM n")});
         });
         database = ViewerDatabase::Open(file.Path());
         notes = DescribeTable(*database, QStringLiteral("notes"), 0);
@@ -92,7 +100,7 @@ TEST_F(RowExport, CsvReadsBackAsTheDatabasesRowsInTheirOrder)
     const SqlFilter filter = BuildFilter({Range(u"id", 3, {u"2"})}, notes, SqlDialect::Sqlite);
     const std::vector<SortKey> keys = {{QStringLiteral("body"), true}, {QStringLiteral("id"), false}};
     const QString csv = folder.filePath(QStringLiteral("notes.csv"));
-    const CsvExportResult result = ExportCsvFile(*database, notes, filter, keys, csv);
+    const CsvExportResult result = ExportCsvFile(*database, notes, filter, keys, {}, csv);
     EXPECT_FALSE(result.cancelled);
     EXPECT_EQ(result.rows, 9);
 
@@ -119,7 +127,7 @@ TEST_F(RowExport, CsvBytesFollowTheFormat)
 {
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    ExportCsv(*database, notes, SqlFilter{}, {{QStringLiteral("id"), false}}, out);
+    ExportCsv(*database, notes, SqlFilter{}, {{QStringLiteral("id"), false}}, {}, out);
     const QByteArray csv = out.data();
     EXPECT_TRUE(csv.startsWith("id,body,price,qty,day,data\r\n")) << csv.left(40).toStdString();
     EXPECT_FALSE(csv.startsWith("\xEF\xBB\xBF"));
@@ -144,7 +152,7 @@ TEST_F(RowExport, CancelStopsTheExportAndKeepsTheEarlierFile)
         earlier.write("earlier export\n");
     }
     std::vector<qint64> told;
-    const CsvExportResult cancelled = ExportCsvFile(*database, counting, SqlFilter{}, {}, csv, [&](qint64 rows) {
+    const CsvExportResult cancelled = ExportCsvFile(*database, counting, SqlFilter{}, {}, {}, csv, [&](qint64 rows) {
         told.push_back(rows);
         return rows < 2 * kCsvProgressRows;
     });
@@ -157,7 +165,7 @@ TEST_F(RowExport, CancelStopsTheExportAndKeepsTheEarlierFile)
     kept.close();
 
     told.clear();
-    const CsvExportResult done = ExportCsvFile(*database, counting, SqlFilter{}, {}, csv, [&](qint64 rows) {
+    const CsvExportResult done = ExportCsvFile(*database, counting, SqlFilter{}, {}, {}, csv, [&](qint64 rows) {
         told.push_back(rows);
         return true;
     });
@@ -172,7 +180,7 @@ TEST_F(RowExport, AFailingQueryIsReportedAndWritesNothing)
     TableDescription missing = notes;
     missing.table = QStringLiteral("no such table");
     const QString csv = folder.filePath(QStringLiteral("failed.csv"));
-    EXPECT_THROW(ExportCsvFile(*database, missing, SqlFilter{}, {}, csv), host::InputError);
+    EXPECT_THROW(ExportCsvFile(*database, missing, SqlFilter{}, {}, {}, csv), host::InputError);
     EXPECT_FALSE(QFile::exists(csv));
 }
 
@@ -208,7 +216,7 @@ TEST_F(RowExport, SqlWithValuesFindsTheRowsOfTheBoundQuery)
         const SqlFilter filter = BuildFilter(ranges, notes, SqlDialect::Sqlite);
         SCOPED_TRACE(filter.where.toStdString());
         const std::vector<SortKey> keys = {{QStringLiteral("id"), true}};
-        const QString statement = SelectWithValues(*database, notes.table, filter, keys);
+        const QString statement = SelectWithValues(*database, notes.table, filter, keys, {});
         EXPECT_FALSE(statement.contains(QLatin1Char('?'))) << statement.toStdString();
         QSqlQuery written(database->Connection());
         ASSERT_TRUE(written.exec(statement)) << statement.toStdString() << written.lastError().text().toStdString();
@@ -218,6 +226,42 @@ TEST_F(RowExport, SqlWithValuesFindsTheRowsOfTheBoundQuery)
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(PlainRows(written), expected) << statement.toStdString();
     }
+}
+
+// The first field of each line after the header.
+QStringList FirstFields(const QByteArray& csv)
+{
+    QStringList fields;
+    for (const QString& line : QString::fromUtf8(csv).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).mid(1))
+        fields << line.section(QLatin1Char(','), 0, 0);
+    return fields;
+}
+
+// Rows of equal sort values come in the key's order, as the window's pages
+// show them, not in the order an index of the database holds them in.
+TEST_F(RowExport, EqualSortValuesFollowTheTablesKey)
+{
+    const TableDescription tied = DescribeTable(*database, QStringLiteral("tied"), 0);
+    const QStringList key = TableRowOrder(*database, tied.table, tied.columnNames).key;
+    ASSERT_EQ(key, QStringList{QStringLiteral("rowid")});
+    const std::vector<SortKey> byGroup = {{QStringLiteral("grp"), false}};
+    QStringList expected;  // the even ids rising, then the odd ones
+    for (const int parity : {0, 1})
+        for (int id = 1; id <= 200; ++id)
+            if (id % 2 == parity)
+                expected << QString::number(id);
+
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    ExportCsv(*database, tied, SqlFilter{}, byGroup, key, out);
+    EXPECT_EQ(FirstFields(out.data()), expected);
+
+    QSqlQuery copied(database->Connection());
+    ASSERT_TRUE(copied.exec(SelectWithValues(*database, tied.table, SqlFilter{}, byGroup, key)));
+    QStringList ids;
+    while (copied.next())
+        ids << copied.value(0).toString();
+    EXPECT_EQ(ids, expected);
 }
 
 TEST_F(RowExport, PlaceholdersInsideNamesAndLiteralsStay)

@@ -8,6 +8,7 @@
 #include "host/viewer/ViewerTranslation.h"
 #include "host/viewer/ViewerWindow.h"
 #include "host/viewer/tests/CsvReading.h"
+#include "host/viewer/tests/EnglishTexts.h"
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
@@ -34,11 +35,13 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QImage>
 #include <QPalette>
 #include <QDialog>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -105,6 +108,8 @@ protected:
         throw std::logic_error(std::string("no menu ") + title);
     }
 
+    // The window's texts and its formats in English, whatever the machine's locale.
+    ScopedEnglishTexts english;
     platform::ScopedUserLocale locale{"en_US"};
 };
 
@@ -115,7 +120,7 @@ TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndReadsThemLazily)
     window.show();
     window.WaitUntilIdle();
     EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3,000 of 3,000 records"));
     const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
     ASSERT_TRUE(view);
     EXPECT_EQ(view->model()->rowCount(), 3000);
@@ -125,7 +130,7 @@ TEST_F(ViewerWindowTest, ShowsEveryRecordAtFirstAndReadsThemLazily)
     ASSERT_TRUE(model);
     EXPECT_GE(model->CachedPages(), 1u);
     EXPECT_LE(model->CachedPages(), 2u);
-    EXPECT_EQ(model->data(model->index(0, 0), Qt::DisplayRole).toInt(), 10001);  // the first order
+    EXPECT_EQ(model->data(model->index(0, 0), Qt::EditRole).toInt(), 10001);  // the first order
 }
 
 TEST_F(ViewerWindowTest, NamesTheColumnsAsTheTableDoes)
@@ -148,6 +153,117 @@ TEST_F(ViewerWindowTest, NamesTheColumnsAsTheTableDoes)
         EXPECT_EQ(records->headerData(i, Qt::Horizontal, Qt::DisplayRole).toString(), expected[i]);
 }
 
+// A table of each kind of cell: NULLs, a boolean, a real, a date and a text
+// of two lines.
+void WriteCells(TemporarySqliteFile& file)
+{
+    file.Write([](const QString& connection) {
+        Execute(connection, {QStringLiteral("CREATE TABLE cells (id INTEGER PRIMARY KEY, name TEXT, paid BOOLEAN, "
+                                            "amount REAL, day DATE, note TEXT)"),
+                             QStringLiteral("INSERT INTO cells VALUES (1, 'Ann', 1, 1234.5, '2004-01-31', "
+                                            "'one' || char(10) || 'two'), (2, NULL, 0, NULL, NULL, '')")});
+    });
+}
+
+// What the user reads in row's cells.
+QStringList ShownRow(const QAbstractItemModel& model, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < model.columnCount(); ++column)
+        texts << model.data(model.index(row, column), Qt::DisplayRole).toString();
+    return texts;
+}
+
+TEST_F(ViewerWindowTest, CellsReadAsTheUserReadsThemInEachLocale)
+{
+    TemporarySqliteFile file;
+    WriteCells(file);
+    const struct {
+        const char* locale;
+        QStringList first;
+    } cases[] = {
+        {"en_US", {"1", "Ann", "true", "1,234.50", "1/31/2004", "one \u21b5 two"}},
+        {"de_DE", {"1", "Ann", "true", "1.234,50", "31.01.2004", "one \u21b5 two"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.locale);
+        const platform::ScopedUserLocale formats(test.locale);
+        ViewSession session(ViewerDatabase::Open(file.Path()), QStringLiteral("cells"), 20);
+        ViewerWindow window(session);
+        window.show();
+        window.WaitUntilIdle();
+        const QAbstractItemModel& model = *RecordsOf(window).model();
+        EXPECT_EQ(ShownRow(model, 0), test.first);
+        EXPECT_EQ(ShownRow(model, 1),
+                  (QStringList{"2", "NULL", "false", "NULL", "NULL", ""}));  // NULL reads apart from ''
+        // NULL is greyed, a value is not; numbers stand right, texts left.
+        EXPECT_TRUE(model.data(model.index(1, 1), Qt::ForegroundRole).canConvert<QBrush>());
+        EXPECT_FALSE(model.data(model.index(0, 1), Qt::ForegroundRole).isValid());
+        EXPECT_FALSE(model.data(model.index(1, 5), Qt::ForegroundRole).isValid());
+        EXPECT_TRUE(model.data(model.index(0, 3), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+        EXPECT_TRUE(model.data(model.index(0, 1), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+        // The values themselves stay what the database holds.
+        EXPECT_EQ(model.data(model.index(0, 3), Qt::EditRole), QVariant(1234.5));
+        EXPECT_EQ(model.data(model.index(0, 4), Qt::EditRole), QVariant(QStringLiteral("2004-01-31")));
+        EXPECT_TRUE(model.data(model.index(1, 1), Qt::EditRole).isNull());
+    }
+}
+
+// The tooltip the view shows with the pointer resting on column's cell of row.
+QString ToolTipAt(QTableView& view, int row, int column)
+{
+    // The tip of the last cell goes first: it fades out after a moment.
+    QToolTip::hideText();
+    EXPECT_TRUE(WaitFor([] { return !QToolTip::isVisible(); }));
+    const QPoint at = view.visualRect(view.model()->index(row, column)).center();
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+TEST_F(ViewerWindowTest, ATruncatedCellShowsItsFullTextInItsToolTip)
+{
+    TemporarySqliteFile file;
+    WriteCells(file);
+    ViewSession session(ViewerDatabase::Open(file.Path()), QStringLiteral("cells"), 20);
+    ViewerWindow window(session);
+    window.resize(900, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    QTableView& view = RecordsOf(window);
+    view.horizontalHeader()->resizeSection(1, 200);
+    EXPECT_EQ(ToolTipAt(view, 0, 1), QString()) << "the whole name shows";
+    EXPECT_EQ(ToolTipAt(view, 0, 5), Qt::convertFromPlainText(QStringLiteral("one\ntwo")));
+    EXPECT_EQ(ToolTipAt(view, 1, 1), QString()) << "NULL has nothing more to show";
+    view.horizontalHeader()->resizeSection(3, 12);
+    EXPECT_EQ(ToolTipAt(view, 0, 3), Qt::convertFromPlainText(QStringLiteral("1234.5"))) << "cut by the column";
+    QToolTip::hideText();
+}
+
+TEST_F(ViewerWindowTest, CtrlCCopiesTheDatabasesValuesNotTheCellTexts)
+{
+    TemporarySqliteFile file;
+    WriteCells(file);
+    const platform::ScopedUserLocale formats("de_DE");
+    ViewSession session(ViewerDatabase::Open(file.Path()), QStringLiteral("cells"), 20);
+    ViewerWindow window(session);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.WaitUntilIdle();
+    QTableView& view = RecordsOf(window);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      view.visualRect(view.model()->index(1, 0)).center());
+    view.setFocus();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("id\tname\tpaid\tamount\tday\tnote\n"
+                                                                "1\tAnn\t1\t1234.5\t2004-01-31\t\"one\ntwo\"\n"
+                                                                "2\t\t0\t\t\t\n"))
+        << QApplication::clipboard()->text().toStdString();
+}
+
 TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
@@ -160,11 +276,10 @@ TEST_F(ViewerWindowTest, FiltersByTheConditionsAndCopiesThem)
         "{Country} IN  [ \"CAN\",\"USA\" ]  AND {Amount} IN 100.000000 TO 500.000000 AND {OrderDate} >= DATE (2005, "
         "1, 1)");
     EXPECT_EQ(Text(window, "selectionText"), formula);
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
     const auto* view = window.findChild<QTableView*>(QStringLiteral("records"));
-    const QModelIndex country = view->model()->index(0, 1);
-    EXPECT_TRUE(view->model()->data(country) == QStringLiteral("USA") ||
-                view->model()->data(country) == QStringLiteral("CAN"));
+    const QVariant country = view->model()->data(view->model()->index(0, 1), Qt::EditRole);
+    EXPECT_TRUE(country == QStringLiteral("USA") || country == QStringLiteral("CAN"));
 
     window.findChild<QAction*>(QStringLiteral("copyFormula"))->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), formula);
@@ -194,7 +309,7 @@ TEST_F(ViewerWindowTest, KeepsThePreviousFilterWhenAConditionCannotFilter)
     EXPECT_TRUE(message->text().contains(QStringLiteral("condition 1 ({Quantity} is a formula expression)")))
         << message->text().toStdString();
     EXPECT_EQ(window.Filter().where, before.where);
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
 }
 
 // What the user does in the selection dialog, found as the next modal
@@ -258,7 +373,7 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
              TypeFirstValue(dialog, QStringLiteral("CAN"));
              Click(dialog, "id1");
          },
-         "{Country} = \"CAN\"", "450 of 3000 records"},
+         "{Country} = \"CAN\"", "450 of 3,000 records"},
         {"the next operator, OK",
          [](QWidget& dialog) {
              auto& operators = Named<QComboBox>(dialog, "id4098");
@@ -267,13 +382,13 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
              TypeFirstValue(dialog, QStringLiteral("MEX"));
              Click(dialog, "id1");
          },
-         "{Country} <> \"MEX\"", "2760 of 3000 records"},
+         "{Country} <> \"MEX\"", "2,760 of 3,000 records"},
         {"another value, Cancel",
          [](QWidget& dialog) {
              TypeFirstValue(dialog, QStringLiteral("CAN"));
              Click(dialog, "id2");
          },
-         "{Country} = \"USA\"", "900 of 3000 records"},
+         "{Country} = \"USA\"", "900 of 3,000 records"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.label);
@@ -288,7 +403,7 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         window.SetConditions({usa});
         window.WaitUntilIdle();
         ASSERT_EQ(window.Refusal(), QString());
-        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
         bool answered = false;
         AnswerNextDialog(test.answer, &answered);
         QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
@@ -321,11 +436,11 @@ TEST_F(ViewerWindowTest, ShowAllRecordsClearsTheConditionsFromTheToolBarTheMenuA
     for (const auto& showAll : ways) {
         window.SetConditions(SampleConditions(*session));
         window.WaitUntilIdle();
-        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
         showAll();
         window.WaitUntilIdle();
         EXPECT_EQ(Text(window, "selectionText"), QStringLiteral("All records"));
-        EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+        EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("3,000 of 3,000 records"));
         EXPECT_EQ(window.Filter().where, QString());
         EXPECT_EQ(window.SelectionText(), QString());
     }
@@ -485,7 +600,7 @@ TEST_F(ViewerWindowTest, SavesASelectionAndOpensItAgain)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.SetConditions(SampleConditions(*session));
     window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
     const QString formula = window.SelectionText();
     const SqlFilter filter = window.Filter();
     auto* save = window.findChild<QAction*>(QStringLiteral("saveSelection"));
@@ -510,7 +625,7 @@ TEST_F(ViewerWindowTest, SavesASelectionAndOpensItAgain)
 
     window.ShowAllRecords();
     window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("3000 of 3000 records"));
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("3,000 of 3,000 records"));
 
     // The window is active again once the save dialog has gone.
     window.activateWindow();
@@ -525,7 +640,7 @@ TEST_F(ViewerWindowTest, SavesASelectionAndOpensItAgain)
     EXPECT_EQ(window.SelectionText(), formula);
     EXPECT_EQ(window.Filter().where, filter.where);
     EXPECT_EQ(window.Filter().parameters, filter.parameters);
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
 
     // The file is under Recent Selections, and opens from there.
     window.ShowAllRecords();
@@ -536,7 +651,7 @@ TEST_F(ViewerWindowTest, SavesASelectionAndOpensItAgain)
     EXPECT_EQ(recent->actions().front()->data().toString(), QFileInfo(path).absoluteFilePath());
     recent->actions().front()->trigger();
     window.WaitUntilIdle();
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
 }
 
 TEST_F(ViewerWindowTest, RefusesASelectionFileThatDoesNotFitTheTableWhole)
@@ -551,7 +666,7 @@ TEST_F(ViewerWindowTest, RefusesASelectionFileThatDoesNotFitTheTableWhole)
     usa.values = {u"USA"};
     window.SetConditions({usa});
     window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("other-table.json"));
     QFile file(path);
@@ -571,7 +686,7 @@ TEST_F(ViewerWindowTest, RefusesASelectionFileThatDoesNotFitTheTableWhole)
     EXPECT_TRUE(message->text().contains(QStringLiteral("other-table.json"))) << message->text().toStdString();
     // Nothing of it applies: not even its good range.
     EXPECT_EQ(window.SelectionText(), QStringLiteral("{Country} = \"USA\""));
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
 }
 
 TEST_F(ViewerWindowTest, ExportsTheSelectedRowsInTheirSortAsCsv)
@@ -582,7 +697,7 @@ TEST_F(ViewerWindowTest, ExportsTheSelectedRowsInTheirSortAsCsv)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     window.SetConditions(SampleConditions(*session));
     window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3000 records"));
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("357 of 3,000 records"));
     // Sorted by Amount, descending (two clicks on its header).
     QTableView& view = RecordsOf(window);
     const int amount = session->Description().columnNames.indexOf(QStringLiteral("Amount"));
@@ -638,7 +753,7 @@ TEST_F(ViewerWindowTest, CtrlCCopiesTheSelectedRowsAndCopySqlWithValuesTheStatem
     usa.values = {u"USA"};
     window.SetConditions({usa});
     window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3000 records"));
+    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
     QTableView& view = RecordsOf(window);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -674,22 +789,26 @@ TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
         const char* count;
         const char* saveSelection;
         const char* exportRows;
+        const char* copied;
     } cases[] = {
         {"de_DE.UTF-8",
          {QStringLiteral("Datei"), QStringLiteral("Datensätze"), QStringLiteral("Hilfe")},
          "&Alle Datensätze anzeigen",
-         "3000 von 3000 Datensätzen",
+         "3.000 von 3.000 Datensätzen",
          "Auswahl &speichern…",
-         "Zeilen e&xportieren…"},
+         "Zeilen e&xportieren…",
+         "1 Datensatz kopiert"},
         {"fr_FR.UTF-8",
          {QStringLiteral("Fichier"), QStringLiteral("Enregistrements"), QStringLiteral("Aide")},
          "&Afficher tous les enregistrements",
-         "3000 sur 3000 enregistrements",
+         "3 000 sur 3 000 enregistrements",
          "&Enregistrer la sélection…",
-         "E&xporter les lignes…"},
+         "E&xporter les lignes…",
+         "1 enregistrement copié"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.locale);
+        const platform::ScopedUserLocale formats(test.locale);
         const std::unique_ptr<QTranslator> translation = InstallViewerTranslation(QString::fromLatin1(test.locale));
         ASSERT_TRUE(translation);
         const std::unique_ptr<ViewSession> session = OpenSample();
@@ -707,6 +826,10 @@ TEST_F(ViewerWindowTest, SpeaksTheUsersLanguage)
                   QString::fromUtf8(test.saveSelection));
         EXPECT_EQ(window.findChild<QAction*>(QStringLiteral("exportRows"))->text(), QString::fromUtf8(test.exportRows));
         EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("orders — orders.db — ")));
+        QTableView& view = RecordsOf(window);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
+        QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(window.statusBar()->currentMessage(), QString::fromUtf8(test.copied));
         QCoreApplication::removeTranslator(translation.get());
     }
     // No translation for a language the viewer does not have: English stays.
@@ -738,8 +861,8 @@ TEST_F(ViewerWindowTest, SortsTheFilteredRowsByAHeaderClick)
         // The filter holds and the amounts fall from the top.
         double previous = 500;
         for (int row : {0, 1, 2, 100, 356}) {
-            ASSERT_TRUE(WaitFor([&] { return model.data(model.index(row, amount), Qt::DisplayRole).isValid(); }));
-            const double value = model.data(model.index(row, amount), Qt::DisplayRole).toDouble();
+            ASSERT_TRUE(WaitFor([&] { return model.data(model.index(row, amount), Qt::EditRole).isValid(); }));
+            const double value = model.data(model.index(row, amount), Qt::EditRole).toDouble();
             EXPECT_LE(value, previous) << row;
             EXPECT_GE(value, 100);
             previous = value;
@@ -901,6 +1024,20 @@ TEST_F(ViewerWindowTest, SelectionLineReadsInLightAndDarkPalettes)
             }
         EXPECT_GE(Contrast(darkest, lightest), 7.0);
         EXPECT_GE(Contrast(palette.color(QPalette::WindowText), palette.color(QPalette::Window)), 7.0);
+        // A NULL is greyed and still reads on the table's background.
+        const QAbstractItemModel& model = *RecordsOf(window).model();
+        const int shipped = static_cast<int>(session->Description().columnNames.indexOf(QStringLiteral("ShipDate")));
+        int row = 0;
+        while (row < model.rowCount() && !model.data(model.index(row, shipped), Qt::EditRole).isNull())
+            ++row;
+        ASSERT_LT(row, model.rowCount());
+        const QColor grey = model.data(model.index(row, shipped), Qt::ForegroundRole).value<QBrush>().color();
+        const QColor base = palette.color(QPalette::Base);
+        const auto mix = [&](float a, float b) { return a * grey.alphaF() + b * (1 - grey.alphaF()); };
+        const QColor shown = QColor::fromRgbF(mix(grey.redF(), base.redF()), mix(grey.greenF(), base.greenF()),
+                                              mix(grey.blueF(), base.blueF()));
+        EXPECT_GE(Contrast(shown, base), 3.0);
+        EXPECT_LT(Contrast(shown, base), Contrast(palette.color(QPalette::Text), base));
     }
     QApplication::setPalette(previous);
 }
@@ -998,7 +1135,7 @@ TEST_F(LargeTable, FilteredRowsReachTheirLastOne)
     window.SetConditions({below});
     window.WaitUntilIdle();
     ASSERT_EQ(window.Refusal(), QString());
-    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("30000 of 40000 records"));
+    EXPECT_EQ(Text(window, "recordCount"), QStringLiteral("30,000 of 40,000 records"));
     ExpectCtrlEndReachesTheLastRow(window, 30000);
 }
 
@@ -1056,7 +1193,7 @@ protected:
         window = std::make_unique<ViewerWindow>(*session);
         window->show();
         window->WaitUntilIdle();
-        ASSERT_EQ(Text(*window, "recordCount"), QStringLiteral("300000 of 300000 records"));
+        ASSERT_EQ(Text(*window, "recordCount"), QStringLiteral("300,000 of 300,000 records"));
         cancel = window->findChild<QPushButton*>(QStringLiteral("cancelCount"));
         ASSERT_TRUE(cancel);
     }
@@ -1092,7 +1229,7 @@ TEST_F(LongQueries, CancelStopsALongCount)
     QTest::mouseClick(cancel, Qt::LeftButton);
     window->WaitUntilIdle();
     EXPECT_FALSE(cancel->isVisible());
-    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300,000 records)"));
 }
 
 TEST_F(LongQueries, CancelStopsALongRead)
@@ -1107,7 +1244,7 @@ TEST_F(LongQueries, CancelStopsALongRead)
     window->WaitUntilIdle();
     EXPECT_FALSE(model->Reading());
     EXPECT_FALSE(cancel->isVisible());
-    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300000 records)"));
+    EXPECT_EQ(Text(*window, "recordCount"), QStringLiteral("Count cancelled (of 300,000 records)"));
     EXPECT_EQ(model->rowCount(), 0);
 }
 

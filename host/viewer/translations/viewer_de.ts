@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>movrel::viewer::CellText</name>
+    <message>
+        <source>(%1 bytes)</source>
+        <translation>(%1 Bytes)</translation>
+    </message>
+</context>
+<context>
     <name>movrel::viewer::ViewerWindow</name>
     <message>
         <source>Selection:</source>
@@ -284,6 +291,13 @@
     <message>
         <source>Copy SQL with Values</source>
         <translation>SQL mit Werten kopieren</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) copied</source>
+        <translation>
+            <numerusform>%n Datensatz kopiert</numerusform>
+            <numerusform>%n Datensätze kopiert</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

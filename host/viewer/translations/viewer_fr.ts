@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr_FR">
 <context>
+    <name>movrel::viewer::CellText</name>
+    <message>
+        <source>(%1 bytes)</source>
+        <translation>(%1 octets)</translation>
+    </message>
+</context>
+<context>
     <name>movrel::viewer::ViewerWindow</name>
     <message>
         <source>Selection:</source>
@@ -284,6 +291,13 @@
     <message>
         <source>Copy SQL with Values</source>
         <translation>Copier le SQL avec les valeurs</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n record(s) copied</source>
+        <translation>
+            <numerusform>%n enregistrement copié</numerusform>
+            <numerusform>%n enregistrements copiés</numerusform>
+        </translation>
     </message>
 </context>
 </TS>
