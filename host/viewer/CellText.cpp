@@ -120,6 +120,10 @@ QString TimeWithSeconds(const QTime& time)
 CellFormatter::CellFormatter(const ColumnDescription& column)
     : decimals_(DecimalsOf(column)), locale_(UserLocale(platform::LocaleCategory::Numeric))
 {
+    // The dialog offers an integer column's values as plain digits, so its
+    // cells show them so too: an order number reads as 12822, not 12,822.
+    if (column.type >= vqInt8sField && column.type <= vqInt32uField)
+        locale_.setNumberOptions(locale_.numberOptions() | QLocale::OmitGroupSeparator);
     switch (column.type) {
     case vqBooleanField:
         kind_ = Kind::Boolean;

@@ -36,7 +36,7 @@ struct CellCase {
 TEST(CellText, ReadsAsTheUserReadsInEachLocale)
 {
     const CellCase cases[] = {
-        {"integer", vqInt32sField, "INTEGER", qlonglong{1234567}, "1,234,567", "1.234.567", false},
+        {"integer", vqInt32sField, "INTEGER", qlonglong{1234567}, "1234567", "1234567", false},
         {"big integer", vqNumberField, "bigint", qlonglong{9007199254740993}, "9,007,199,254,740,993",
          "9.007.199.254.740.993", false},
         {"real", vqNumberField, "REAL", 1234.5, "1,234.50", "1.234,50", false},
