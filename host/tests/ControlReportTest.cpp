@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
 
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ using Calls = std::vector<std::string>;
 
 std::string Narrow(const std::u16string& text)
 {
-    return std::string(text.begin(), text.end());
+    return QString::fromStdU16String(text).toStdString();
 }
 
 struct FakeField {
