@@ -43,15 +43,16 @@ void FillField(FieldAccess& field, const ScenarioField& description)
         com::OwnedVariant variant =
             value.type == VT_BSTR ? com::OwnedVariant::String(value.text) : com::OwnedVariant::CopyOf(ToVariant(value));
         if (field.AddValue(variant.Get()) < 0)
-            throw ComponentError("the field " + Utf8(description.name) + " refused its browse value " +
-                                 std::to_string(i));
+            throw ComponentError("the field " + QString::fromStdU16String(description.name).toStdString() +
+                                 " refused its browse value " + std::to_string(i));
     }
 }
 
 void FillRange(RangeAccess& range, const ScenarioRange& description)
 {
     if (!range.SetFieldByName(description.field))
-        throw ComponentError("the control has no field named " + Utf8(description.field));
+        throw ComponentError("the control has no field named " +
+                             QString::fromStdU16String(description.field).toStdString());
     if (description.operation)
         range.SetOperation(*description.operation);
     if (description.selectWithinRange)
@@ -60,7 +61,8 @@ void FillRange(RangeAccess& range, const ScenarioRange& description)
         range.SetInclusive(*description.inclusive);
     for (std::size_t i = 0; i < description.values.size(); ++i) {
         if (range.AddValue(description.values[i]) < 0)
-            throw ComponentError("the range on " + Utf8(description.field) + " refused its value " + std::to_string(i));
+            throw ComponentError("the range on " + QString::fromStdU16String(description.field).toStdString() +
+                                 " refused its value " + std::to_string(i));
     }
 }
 

@@ -7,6 +7,8 @@
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/OwnedBstr.h"
 
+#include <QString>
+
 namespace movrel::host {
 namespace {
 
@@ -27,7 +29,7 @@ std::string ErrorDescription(IUnknown* object, const IID& iid)
     OwnedBstr description;
     if (FAILED(info->GetDescription(description.Put())) || description.Length() == 0)
         return {};
-    return ": " + Utf8(description.ToU16String());
+    return ": " + QString::fromStdU16String(description.ToU16String()).toStdString();
 }
 
 template <class Interface>

@@ -2,8 +2,6 @@
 
 #include "platform/com/HResult.h"
 
-#include <QString>
-
 #include <cstdio>
 #include <utility>
 
@@ -66,11 +64,6 @@ std::string DescribeHResult(HRESULT result)
             return std::string(number) + " (" + name + ")";
     }
     return number;
-}
-
-std::string Utf8(const std::u16string& text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
 }
 
 }  // namespace movrel::host

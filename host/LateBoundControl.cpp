@@ -9,6 +9,8 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/OwnedBstr.h"
 
+#include <QString>
+
 #include <vector>
 
 namespace movrel::host {
@@ -33,7 +35,7 @@ std::string TakeException(EXCEPINFO& exception)
     const com::OwnedBstr source = com::OwnedBstr::Adopt(exception.bstrSource);
     const com::OwnedBstr helpFile = com::OwnedBstr::Adopt(exception.bstrHelpFile);
     if (description.Length() != 0)
-        text += ": " + Utf8(description.ToU16String());
+        text += ": " + QString::fromStdU16String(description.ToU16String()).toStdString();
     return text;
 }
 

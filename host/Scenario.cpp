@@ -32,11 +32,6 @@ constexpr std::int32_t kLastOperation = 18;
     throw InputError((place.isEmpty() ? problem : place + QStringLiteral(": ") + problem).toStdString());
 }
 
-std::u16string ToU16(const QString& text)
-{
-    return std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
-}
-
 QString Quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -266,7 +261,7 @@ BrowseValue ReadBrowseValue(const QJsonValue& value, std::int32_t type, const QS
         break;
     case 12:  // string
         browse.type = VT_BSTR;
-        browse.text = ToU16(ReadString(value, place));
+        browse.text = ReadString(value, place).toStdU16String();
         break;
     default:
         Refuse(place, QStringLiteral("field %1 is of type %2, which takes no browse values "
@@ -288,7 +283,7 @@ ScenarioField ReadField(const QJsonValue& value, const QString& place, std::vect
     const QString name = ReadString(object.value(QLatin1String("name")), Member(place, "name"));
     if (name.isEmpty())
         Refuse(Member(place, "name"), QStringLiteral("a field name may not be empty"));
-    field.name = ToU16(name);
+    field.name = name.toStdU16String();
     if (object.contains(QLatin1String("type")))
         field.type = ReadCode(object.value(QLatin1String("type")), Member(place, "type"), "VQFieldValueType",
                               kFirstFieldType, kLastFieldType, warnings);
@@ -324,11 +319,11 @@ ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std
     if (!object.contains(QLatin1String("field")))
         Refuse(place, QStringLiteral("a range needs a \"field\""));
     const QString field = ReadString(object.value(QLatin1String("field")), Member(place, "field"));
-    range.field = ToU16(field);
+    range.field = field.toStdU16String();
     if (fieldNames.count(range.field) == 0) {
         QStringList known;
         for (const std::u16string& name : fieldNames)
-            known << Quoted(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
+            known << Quoted(QString::fromStdU16String(name));
         Refuse(Member(place, "field"),
                QStringLiteral("unknown field name %1 (the scenario's fields: %2)")
                    .arg(Quoted(field), known.isEmpty() ? QStringLiteral("none") : known.join(QStringLiteral(", "))));
@@ -345,7 +340,7 @@ ScenarioRange ReadRange(const QJsonValue& value, const QString& place, const std
         const QString valuesPlace = Member(place, "values");
         const QJsonArray values = ReadArray(object.value(QLatin1String("values")), valuesPlace);
         for (int i = 0; i < values.size(); ++i)
-            range.values.push_back(ToU16(ReadString(values[i], Element(valuesPlace, i))));
+            range.values.push_back(ReadString(values[i], Element(valuesPlace, i)).toStdU16String());
     }
     return range;
 }

@@ -7,7 +7,7 @@
 
 #include "language/LocaleLibrary.h"
 #include "language/files/PrivateFile.h"
-#include "resources/format/Utf.h"
+#include "text/Utf.h"
 
 #include <unistd.h>
 
@@ -37,7 +37,7 @@ std::u16string UserTemporaryDirectory()
     const char* variable = std::getenv("TMPDIR");
     std::u16string directory = u"/tmp/";
     if (variable && variable[0] == '/') {
-        if (auto converted = resources::Utf16FromUtf8(variable))
+        if (auto converted = text::Utf16FromUtf8(variable))
             directory = *converted;
     }
     if (directory.back() != u'/')
@@ -63,8 +63,8 @@ bool FindTempResourceDir(ControlLanguage& control, uid_t owner)
     std::u16string name = kProbedModulePrefix + tag + kProbedModuleSuffix;
     if (directory.size() + name.size() > kResourceDirCapacity)
         return false;
-    auto directoryBytes = resources::Utf8FromUtf16(directory);
-    auto nameBytes = resources::Utf8FromUtf16(name);
+    auto directoryBytes = text::Utf8FromUtf16(directory);
+    auto nameBytes = text::Utf8FromUtf16(name);
     if (!directoryBytes || !nameBytes)
         return false;
     if (files::CheckPrivateFile(*directoryBytes, *nameBytes, owner) != files::FileRefusal::None)

@@ -5,6 +5,7 @@
 
 #include "model/Calendar.h"
 #include "platform/locale/UserLocale.h"
+#include "text/Utf.h"
 
 namespace movrel {
 namespace {
@@ -12,9 +13,11 @@ namespace {
 constexpr int kDecimals = 15;
 constexpr std::size_t kSignificantDigits = 15;
 
-std::u16string Widened(const std::string& text)
+// Digits, signs, points and the names of the infinities: ASCII, which the
+// converter never refuses.
+std::u16string Widened(const std::string& ascii)
 {
-    return std::u16string(text.begin(), text.end());
+    return text::Utf16FromUtf8(ascii).value_or(std::u16string());
 }
 
 std::u16string Decimal(std::int64_t value)

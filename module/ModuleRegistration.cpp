@@ -7,9 +7,8 @@
 #include "platform/registry/ComponentCategories.h"
 #include "platform/registry/SelfRegistration.h"
 #include "platform/typelib/MovrelTypeLibrary.h"
+#include "platform/typelib/TypeDescriptions.h"
 #include "resources/ResourceAccess.h"
-
-#include <QString>
 
 #include <array>
 #include <utility>
@@ -55,11 +54,6 @@ ULONG LibraryFlags(const movrel::typelib::LibraryAttributes& library)
         }
     }
     return flags;
-}
-
-std::u16string Utf16(const std::string& utf8)
-{
-    return QString::fromStdString(utf8).toStdU16String();
 }
 
 constexpr std::array<CATID, 2> kControlCategories{CATID_SafeForScripting, CATID_SafeForInitializing};
@@ -142,7 +136,8 @@ HRESULT RegisterModuleServer(const std::string& modulePath)
     const bool libraryRegistered = Succeeds([&] {
         const movrel::typelib::LibraryAttributes& library = TypeLibrary();
         return movrel::platform::RegisterTypeLibrary(library.uuid, MajorVersion(), MinorVersion(), library.lcid,
-                                                     Utf16(library.helpString), modulePath, LibraryFlags(library));
+                                                     movrel::typelib::WidenUtf8(library.helpString), modulePath,
+                                                     LibraryFlags(library));
     });
     if (!libraryRegistered)
         return SELFREG_E_TYPELIB;

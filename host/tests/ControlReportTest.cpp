@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
 
 #include <limits>
 #include <string>
@@ -24,7 +25,7 @@ using Calls = std::vector<std::string>;
 
 std::string Narrow(const std::u16string& text)
 {
-    return std::string(text.begin(), text.end());
+    return QString::fromStdU16String(text).toStdString();
 }
 
 struct FakeField {

@@ -9,6 +9,7 @@
 #include "hostapi/ToSql.h"
 #include "model/SelectionText.h"
 #include "platform/locale/UserLocale.h"
+#include "text/Utf.h"
 
 #include <memory>
 #include <optional>
@@ -20,7 +21,7 @@ namespace {
 
 std::u16string Widened(const std::string& text)
 {
-    return std::u16string(text.begin(), text.end());
+    return text::Utf16FromUtf8(text).value_or(std::u16string());
 }
 
 struct Kind {

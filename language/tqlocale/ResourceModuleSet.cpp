@@ -3,7 +3,7 @@
 #include "language/files/PrivateFile.h"
 #include "language/tqlocale/LanguageTable.h"
 #include "resources/format/ResourceModuleFormat.h"
-#include "resources/format/Utf.h"
+#include "text/Utf.h"
 
 #include <unistd.h>
 
@@ -67,7 +67,7 @@ std::u16string Expand(const std::u16string& pattern, const std::u16string& baseN
 
 std::optional<std::string> DirectoryOf(const std::u16string& hint)
 {
-    auto path = resources::Utf8FromUtf16(hint);
+    auto path = text::Utf8FromUtf16(hint);
     if (!path || path->empty() || path->front() != '/' || path->find('\0') != std::string::npos)
         return std::nullopt;
     return path;
@@ -118,7 +118,7 @@ const TqlModule* ResourceModuleSet::Find(uint16_t language)
         return known->second ? &known->second->handle : nullptr;
     std::unique_ptr<ResourceModuleFile> found;
     if (const char16_t* tag = FileTagOfLanguage(language)) {
-        auto name = resources::Utf8FromUtf16(Expand(m_pattern, m_baseName, tag));
+        auto name = text::Utf8FromUtf16(Expand(m_pattern, m_baseName, tag));
         for (const SearchDirectory& directory : m_directories) {
             if (name && (found = Read(directory, *name, language)))
                 break;

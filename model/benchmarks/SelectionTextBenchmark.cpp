@@ -9,13 +9,14 @@
 
 #include "model/SelectionText.h"
 #include "platform/locale/UserLocale.h"
+#include "text/Utf.h"
 
 namespace movrel {
 namespace {
 
 std::u16string Widened(const std::string& text)
 {
-    return std::u16string(text.begin(), text.end());
+    return text::Utf16FromUtf8(text).value_or(std::u16string());
 }
 
 // Value texts vary with their position, so that no two ranges read alike.

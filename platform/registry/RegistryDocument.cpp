@@ -55,17 +55,6 @@ const QString kHelpDirectory = QStringLiteral("helpDirectory");
 const QString kFlags = QStringLiteral("flags");
 const QString kLocales = QStringLiteral("locales");
 
-// The registry file's texts are UTF-8 in the std::string of the headers.
-QString QStringFromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string Utf8FromQString(const QString& text)
-{
-    return text.toStdString();
-}
-
 const char* KindName(ClassKind kind)
 {
     switch (kind) {
@@ -149,7 +138,7 @@ public:
 
     bool Fail(const QString& path, const char* what)
     {
-        error = "registry file: " + Utf8FromQString(path) + ": " + what;
+        error = "registry file: " + path.toStdString() + ": " + what;
         return false;
     }
 
@@ -157,10 +146,10 @@ public:
     {
         if (!value.isString())
             return Fail(path, "expected an identifier string");
-        const auto id = CanonicalIdentifier(Utf8FromQString(value.toString()));
+        const auto id = CanonicalIdentifier(value.toString().toStdString());
         if (!id)
             return Fail(path, "not an identifier of the form {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}");
-        *canonical = QStringFromUtf8(*id);
+        *canonical = QString::fromUtf8(*id);
         return true;
     }
 
@@ -501,7 +490,7 @@ std::optional<RegistryDocument> RegistryDocument::Parse(std::string_view bytes, 
         QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         if (error)
-            *error = "registry file is not valid JSON: " + Utf8FromQString(parseError.errorString()) + " at offset " +
+            *error = "registry file is not valid JSON: " + parseError.errorString().toStdString() + " at offset " +
                      std::to_string(parseError.offset);
         return std::nullopt;
     }
@@ -544,7 +533,7 @@ std::optional<ClassRegistration> RegistryDocument::FindClass(std::string_view cl
     if (!id)
         return std::nullopt;
     const QJsonObject classes = m_data->Section(kClasses);
-    const auto found = classes.find(QStringFromUtf8(*id));
+    const auto found = classes.find(QString::fromUtf8(*id));
     if (found == classes.end())
         return std::nullopt;
     const QJsonObject entry = found.value().toObject();
@@ -552,10 +541,10 @@ std::optional<ClassRegistration> RegistryDocument::FindClass(std::string_view cl
     ClassRegistration registration;
     registration.classId = *id;
     registration.kind = KindFromName(entry.value(kKind).toString()).value_or(ClassKind::Plain);
-    registration.typeName = Utf8FromQString(entry.value(kTypeName).toString());
-    registration.progId = Utf8FromQString(entry.value(kProgId).toString());
-    registration.modulePath = Utf8FromQString(entry.value(kInprocServer).toString());
-    registration.threadingModel = Utf8FromQString(entry.value(kThreadingModel).toString());
+    registration.typeName = entry.value(kTypeName).toString().toStdString();
+    registration.progId = entry.value(kProgId).toString().toStdString();
+    registration.modulePath = entry.value(kInprocServer).toString().toStdString();
+    registration.threadingModel = entry.value(kThreadingModel).toString().toStdString();
     registration.insertable = entry.value(kInsertable).toBool();
     if (entry.contains(kToolboxBitmap))
         registration.toolboxBitmap = static_cast<std::int32_t>(entry.value(kToolboxBitmap).toDouble());
@@ -564,14 +553,14 @@ std::optional<ClassRegistration> RegistryDocument::FindClass(std::string_view cl
     if (entry.contains(kTypeLibrary)) {
         const QJsonObject reference = entry.value(kTypeLibrary).toObject();
         const auto version = ParseVersionKey(reference.value(kLibraryVersion).toString());
-        registration.typeLibrary = TypeLibraryReference{Utf8FromQString(reference.value(kId).toString()),
+        registration.typeLibrary = TypeLibraryReference{reference.value(kId).toString().toStdString(),
                                                         version ? version->first : std::uint16_t{0},
                                                         version ? version->second : std::uint16_t{0}};
     }
     for (const QJsonValue& category : entry.value(kImplementedCategories).toArray())
-        registration.implementedCategories.push_back(Utf8FromQString(category.toString()));
+        registration.implementedCategories.push_back(category.toString().toStdString());
     for (const QJsonValue& category : entry.value(kRequiredCategories).toArray())
-        registration.requiredCategories.push_back(Utf8FromQString(category.toString()));
+        registration.requiredCategories.push_back(category.toString().toStdString());
     return registration;
 }
 
@@ -579,7 +568,7 @@ std::vector<std::string> RegistryDocument::ClassIds() const
 {
     std::vector<std::string> ids;
     for (const QString& key : m_data->Section(kClasses).keys())
-        ids.push_back(Utf8FromQString(key));
+        ids.push_back(key.toStdString());
     return ids;
 }
 
@@ -594,19 +583,19 @@ bool RegistryDocument::PutClass(const ClassRegistration& registration)
         if (!libraryId)
             return false;
     }
-    const QString classKey = QStringFromUtf8(*id);
+    const QString classKey = QString::fromUtf8(*id);
     QJsonObject classes = m_data->Section(kClasses);
     QJsonObject entry = classes.value(classKey).toObject();
 
     const QString oldProgId = entry.value(kProgId).toString();
-    if (!oldProgId.isEmpty() && !EqualIgnoringAsciiCase(oldProgId, QStringFromUtf8(registration.progId)))
+    if (!oldProgId.isEmpty() && !EqualIgnoringAsciiCase(oldProgId, QString::fromUtf8(registration.progId)))
         m_data->RemoveProgIdIfMapsTo(oldProgId, classKey);
 
     auto setOrRemove = [&entry](const QString& key, const std::string& value) {
         if (value.empty())
             entry.remove(key);
         else
-            entry.insert(key, QStringFromUtf8(value));
+            entry.insert(key, QString::fromUtf8(value));
     };
     entry.insert(kKind, QLatin1String(KindName(registration.kind)));
     setOrRemove(kTypeName, registration.typeName);
@@ -623,7 +612,7 @@ bool RegistryDocument::PutClass(const ClassRegistration& registration)
     else
         entry.remove(kMiscStatus);
     if (registration.typeLibrary)
-        entry.insert(kTypeLibrary, QJsonObject{{kId, QStringFromUtf8(*libraryId)},
+        entry.insert(kTypeLibrary, QJsonObject{{kId, QString::fromUtf8(*libraryId)},
                                                {kLibraryVersion, VersionKey(registration.typeLibrary->majorVersion,
                                                                             registration.typeLibrary->minorVersion)}});
     else
@@ -632,7 +621,7 @@ bool RegistryDocument::PutClass(const ClassRegistration& registration)
     classes.insert(classKey, entry);
     m_data->SetSection(kClasses, classes);
     if (!registration.progId.empty())
-        m_data->MapProgId(QStringFromUtf8(registration.progId), classKey);
+        m_data->MapProgId(QString::fromUtf8(registration.progId), classKey);
     return true;
 }
 
@@ -641,7 +630,7 @@ bool RegistryDocument::RemoveClass(std::string_view classId, std::string_view pr
     const auto id = CanonicalIdentifier(classId);
     if (!id)
         return false;
-    const QString classKey = QStringFromUtf8(*id);
+    const QString classKey = QString::fromUtf8(*id);
     bool removed = false;
     QJsonObject classes = m_data->Section(kClasses);
     if (classes.contains(classKey)) {
@@ -650,7 +639,7 @@ bool RegistryDocument::RemoveClass(std::string_view classId, std::string_view pr
         removed = true;
     }
     if (!progId.empty()) {
-        const auto key = m_data->ProgIdKey(QStringFromUtf8(progId));
+        const auto key = m_data->ProgIdKey(QString::fromUtf8(progId));
         if (key && m_data->Section(kProgIds).value(*key).toString() == classKey) {
             m_data->RemoveProgIdIfMapsTo(*key, classKey);
             removed = true;
@@ -661,10 +650,10 @@ bool RegistryDocument::RemoveClass(std::string_view classId, std::string_view pr
 
 std::optional<std::string> RegistryDocument::ClassIdForProgId(std::string_view progId) const
 {
-    const auto key = m_data->ProgIdKey(QStringFromUtf8(progId));
+    const auto key = m_data->ProgIdKey(QString::fromUtf8(progId));
     if (!key)
         return std::nullopt;
-    return Utf8FromQString(m_data->Section(kProgIds).value(*key).toString());
+    return m_data->Section(kProgIds).value(*key).toString().toStdString();
 }
 
 bool RegistryDocument::AddClassCategories(std::string_view classId, CategoryRole role,
@@ -675,17 +664,17 @@ bool RegistryDocument::AddClassCategories(std::string_view classId, CategoryRole
         return false;
     const QString key = RoleKey(role);
     QJsonObject classes = m_data->Section(kClasses);
-    QJsonObject entry = classes.value(QStringFromUtf8(*id)).toObject();
+    QJsonObject entry = classes.value(QString::fromUtf8(*id)).toObject();
     QJsonArray categories = entry.value(key).toArray();
     for (const std::string& category : categoryIds) {
         const auto categoryId = CanonicalIdentifier(category);
         if (!categoryId)
             return false;
-        if (!categories.contains(QStringFromUtf8(*categoryId)))
-            categories.append(QStringFromUtf8(*categoryId));
+        if (!categories.contains(QString::fromUtf8(*categoryId)))
+            categories.append(QString::fromUtf8(*categoryId));
     }
     entry.insert(key, categories);
-    classes.insert(QStringFromUtf8(*id), entry);
+    classes.insert(QString::fromUtf8(*id), entry);
     m_data->SetSection(kClasses, classes);
     return true;
 }
@@ -701,13 +690,13 @@ bool RegistryDocument::RemoveClassCategories(std::string_view classId, CategoryR
         const auto categoryId = CanonicalIdentifier(category);
         if (!categoryId)
             return false;
-        removing.push_back(QStringFromUtf8(*categoryId));
+        removing.push_back(QString::fromUtf8(*categoryId));
     }
     QJsonObject classes = m_data->Section(kClasses);
-    if (!classes.contains(QStringFromUtf8(*id)))
+    if (!classes.contains(QString::fromUtf8(*id)))
         return true;
     const QString key = RoleKey(role);
-    QJsonObject entry = classes.value(QStringFromUtf8(*id)).toObject();
+    QJsonObject entry = classes.value(QString::fromUtf8(*id)).toObject();
     QJsonArray kept;
     for (const QJsonValue& category : entry.value(key).toArray())
         if (std::find(removing.begin(), removing.end(), category.toString()) == removing.end())
@@ -718,9 +707,9 @@ bool RegistryDocument::RemoveClassCategories(std::string_view classId, CategoryR
         entry.insert(key, kept);
     // An entry that only held categories goes with its last one.
     if (entry.isEmpty())
-        classes.remove(QStringFromUtf8(*id));
+        classes.remove(QString::fromUtf8(*id));
     else
-        classes.insert(QStringFromUtf8(*id), entry);
+        classes.insert(QString::fromUtf8(*id), entry);
     m_data->SetSection(kClasses, classes);
     return true;
 }
@@ -731,10 +720,10 @@ std::optional<std::string> RegistryDocument::CategoryDescription(std::string_vie
     const auto id = CanonicalIdentifier(categoryId);
     if (!id)
         return std::nullopt;
-    const QJsonObject descriptions = m_data->Section(kCategories).value(QStringFromUtf8(*id)).toObject();
+    const QJsonObject descriptions = m_data->Section(kCategories).value(QString::fromUtf8(*id)).toObject();
     if (!descriptions.contains(LocaleKey(locale)))
         return std::nullopt;
-    return Utf8FromQString(descriptions.value(LocaleKey(locale)).toString());
+    return descriptions.value(LocaleKey(locale)).toString().toStdString();
 }
 
 bool RegistryDocument::PutCategoryDescription(std::string_view categoryId, std::uint32_t locale,
@@ -744,9 +733,9 @@ bool RegistryDocument::PutCategoryDescription(std::string_view categoryId, std::
     if (!id)
         return false;
     QJsonObject categories = m_data->Section(kCategories);
-    QJsonObject descriptions = categories.value(QStringFromUtf8(*id)).toObject();
-    descriptions.insert(LocaleKey(locale), QStringFromUtf8(description));
-    categories.insert(QStringFromUtf8(*id), descriptions);
+    QJsonObject descriptions = categories.value(QString::fromUtf8(*id)).toObject();
+    descriptions.insert(LocaleKey(locale), QString::fromUtf8(description));
+    categories.insert(QString::fromUtf8(*id), descriptions);
     m_data->SetSection(kCategories, categories);
     return true;
 }
@@ -757,7 +746,7 @@ bool RegistryDocument::RemoveCategory(std::string_view categoryId)
     if (!id)
         return false;
     QJsonObject categories = m_data->Section(kCategories);
-    categories.remove(QStringFromUtf8(*id));
+    categories.remove(QString::fromUtf8(*id));
     m_data->SetSection(kCategories, categories);
     return true;
 }
@@ -770,7 +759,7 @@ std::optional<TypeLibraryRegistration> RegistryDocument::FindTypeLibrary(std::st
     const auto id = CanonicalIdentifier(libraryId);
     if (!id)
         return std::nullopt;
-    const QJsonObject versions = m_data->Section(kTypeLibraries).value(QStringFromUtf8(*id)).toObject();
+    const QJsonObject versions = m_data->Section(kTypeLibraries).value(QString::fromUtf8(*id)).toObject();
     const QString versionKey = VersionKey(majorVersion, minorVersion);
     if (!versions.contains(versionKey))
         return std::nullopt;
@@ -788,10 +777,10 @@ std::optional<TypeLibraryRegistration> RegistryDocument::FindTypeLibrary(std::st
     registration.majorVersion = majorVersion;
     registration.minorVersion = minorVersion;
     registration.locale = *ParseLocaleKey(localeKey);
-    registration.helpString = Utf8FromQString(version.value(kHelpString).toString());
-    registration.helpDirectory = Utf8FromQString(version.value(kHelpDirectory).toString());
+    registration.helpString = version.value(kHelpString).toString().toStdString();
+    registration.helpDirectory = version.value(kHelpDirectory).toString().toStdString();
     registration.flags = static_cast<std::uint32_t>(version.value(kFlags).toDouble());
-    registration.modulePath = Utf8FromQString(locales.value(localeKey).toString());
+    registration.modulePath = locales.value(localeKey).toString().toStdString();
     return registration;
 }
 
@@ -801,22 +790,22 @@ bool RegistryDocument::PutTypeLibrary(const TypeLibraryRegistration& registratio
     if (!id)
         return false;
     QJsonObject libraries = m_data->Section(kTypeLibraries);
-    QJsonObject versions = libraries.value(QStringFromUtf8(*id)).toObject();
+    QJsonObject versions = libraries.value(QString::fromUtf8(*id)).toObject();
     const QString versionKey = VersionKey(registration.majorVersion, registration.minorVersion);
     QJsonObject version = versions.value(versionKey).toObject();
 
-    version.insert(kHelpString, QStringFromUtf8(registration.helpString));
+    version.insert(kHelpString, QString::fromUtf8(registration.helpString));
     if (registration.helpDirectory.empty())
         version.remove(kHelpDirectory);
     else
-        version.insert(kHelpDirectory, QStringFromUtf8(registration.helpDirectory));
+        version.insert(kHelpDirectory, QString::fromUtf8(registration.helpDirectory));
     version.insert(kFlags, static_cast<double>(registration.flags));
     QJsonObject locales = version.value(kLocales).toObject();
-    locales.insert(LocaleKey(registration.locale), QStringFromUtf8(registration.modulePath));
+    locales.insert(LocaleKey(registration.locale), QString::fromUtf8(registration.modulePath));
     version.insert(kLocales, locales);
 
     versions.insert(versionKey, version);
-    libraries.insert(QStringFromUtf8(*id), versions);
+    libraries.insert(QString::fromUtf8(*id), versions);
     m_data->SetSection(kTypeLibraries, libraries);
     return true;
 }
@@ -828,7 +817,7 @@ bool RegistryDocument::RemoveTypeLibrary(std::string_view libraryId, std::uint16
     if (!id)
         return false;
     QJsonObject libraries = m_data->Section(kTypeLibraries);
-    QJsonObject versions = libraries.value(QStringFromUtf8(*id)).toObject();
+    QJsonObject versions = libraries.value(QString::fromUtf8(*id)).toObject();
     const QString versionKey = VersionKey(majorVersion, minorVersion);
     if (!versions.contains(versionKey))
         return false;
@@ -850,9 +839,9 @@ bool RegistryDocument::RemoveTypeLibrary(std::string_view libraryId, std::uint16
         versions.insert(versionKey, version);
     }
     if (versions.isEmpty())
-        libraries.remove(QStringFromUtf8(*id));
+        libraries.remove(QString::fromUtf8(*id));
     else
-        libraries.insert(QStringFromUtf8(*id), versions);
+        libraries.insert(QString::fromUtf8(*id), versions);
     m_data->SetSection(kTypeLibraries, libraries);
     return removed;
 }

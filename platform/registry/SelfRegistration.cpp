@@ -3,13 +3,14 @@
 #include "RegistryFaults.h"
 #include "RegistryFile.h"
 
-#include <QString>
+#include "text/Utf.h"
 
 #include <dlfcn.h>
 #include <link.h>
 #include <stdlib.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace movrel::platform {
@@ -17,15 +18,21 @@ namespace {
 
 thread_local std::string t_lastFailure;
 
-std::string Utf8(std::u16string_view text)
-{
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())).toStdString();
-}
-
 bool Fail(std::string message)
 {
     t_lastFailure = std::move(message);
     return false;
+}
+
+// The registry keeps texts as UTF-8; one with an unpaired surrogate is
+// refused rather than entered with a replacement in it.
+bool ToUtf8(std::u16string_view text, const char* what, std::string& utf8)
+{
+    std::optional<std::string> converted = text::Utf8FromUtf16(text);
+    if (!converted)
+        return Fail(std::string(what) + " is not valid UTF-16");
+    utf8 = std::move(*converted);
+    return true;
 }
 
 bool IsAbsolutePath(std::string_view path)
@@ -80,7 +87,8 @@ bool RegisterTypeLibrary(REFGUID libraryId, WORD majorVersion, WORD minorVersion
     registration.majorVersion = majorVersion;
     registration.minorVersion = minorVersion;
     registration.locale = locale;
-    registration.helpString = Utf8(helpString);
+    if (!ToUtf8(helpString, "type library help string", registration.helpString))
+        return false;
     registration.helpDirectory = std::string(helpDirectory);
     registration.flags = libraryFlags;
     registration.modulePath = std::string(modulePath);
@@ -110,7 +118,8 @@ bool RegisterControlClass(const ControlClassDescription& description)
     ClassRegistration registration;
     registration.classId = com::GuidToString(description.classId);
     registration.kind = ClassKind::Control;
-    registration.typeName = Utf8(description.typeName);
+    if (!ToUtf8(description.typeName, "class type name", registration.typeName))
+        return false;
     registration.progId = description.progId;
     registration.modulePath = description.modulePath;
     registration.threadingModel = ThreadingModel(description.registrationFlags);
@@ -135,7 +144,8 @@ bool RegisterPropertyPageClass(REFCLSID classId, std::u16string_view typeName, s
     ClassRegistration registration;
     registration.classId = com::GuidToString(classId);
     registration.kind = ClassKind::PropertyPage;
-    registration.typeName = Utf8(typeName);
+    if (!ToUtf8(typeName, "class type name", registration.typeName))
+        return false;
     registration.modulePath = std::string(modulePath);
     registration.threadingModel = ThreadingModel(registrationFlags);
     registration.insertable = (registrationFlags & kRegisterInsertable) != 0;
@@ -177,7 +187,9 @@ bool UnregisterClassCategories(REFCLSID classId, CategoryRole role, const GUID* 
 bool RegisterCategoryDescription(REFGUID categoryId, LCID locale, std::u16string_view description)
 {
     const std::string id = com::GuidToString(categoryId);
-    const std::string text = Utf8(description);
+    std::string text;
+    if (!ToUtf8(description, "category description", text))
+        return false;
     return UpdateRegistry(RegistryOperation::RegisterCategories, [&](RegistryDocument& document, std::string*) {
         return document.PutCategoryDescription(id, locale, text);
     });

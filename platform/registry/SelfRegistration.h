@@ -1,7 +1,8 @@
 // What a module's DllRegisterServer and DllUnregisterServer call to enter its
 // type library and classes into the per-user registry and to take them out.
 // Each call is one locked update of the registry file and says whether it
-// succeeded; a failed call changes nothing.
+// succeeded; a failed call changes nothing. A text that is not valid UTF-16
+// (an unpaired surrogate) is refused, never entered with a replacement.
 #pragma once
 
 #include "platform/com/Guid.h"
@@ -44,7 +45,8 @@ struct ControlClassDescription {
 };
 
 // Registers the class and maps its ProgID to it. False for an invalid ProgID,
-// a relative module path, unknown registration flags or a registry failure.
+// a relative module path, unknown registration flags, a type name with an
+// unpaired surrogate or a registry failure.
 MOVREL_RUNTIME_API bool RegisterControlClass(const ControlClassDescription& description);
 
 // A property page class, registered without a ProgID.

@@ -3,14 +3,10 @@
 #include <stdexcept>
 
 #include "platform/typelib/AutomationTypes.h"
+#include "platform/typelib/TypeDescriptions.h"
 
 namespace movrel::typelib {
 namespace {
-
-std::u16string Widened(const std::string& ascii)
-{
-    return std::u16string(ascii.begin(), ascii.end());
-}
 
 char16_t FoldAscii(char16_t c)
 {
@@ -27,7 +23,7 @@ VARTYPE Resolved(const std::optional<VARTYPE>& type)
 
 DispatchParameter InParameter(const TypeLibrary& library, const Parameter& p)
 {
-    return DispatchParameter{Widened(p.name), Resolved(InTypeOf(library, p.type)), p.optional};
+    return DispatchParameter{WidenUtf8(p.name), Resolved(InTypeOf(library, p.type)), p.optional};
 }
 
 DispatchForm InterfaceForm(const TypeLibrary& library, const Member& member)
@@ -52,7 +48,7 @@ DispatchMember& MemberFor(std::vector<DispatchMember>& members, const Member& so
     }
     DispatchMember added;
     added.id = source.id;
-    added.name = Widened(source.name);
+    added.name = WidenUtf8(source.name);
     members.push_back(std::move(added));
     return members.back();
 }

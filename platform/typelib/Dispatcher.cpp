@@ -10,6 +10,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"
 #include "platform/typelib/TypeLibraryObject.h"
+#include "text/Utf.h"
 
 namespace movrel::typelib {
 namespace {
@@ -18,10 +19,7 @@ constexpr WORD kKnownFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET | DISPATCH_P
 
 std::string Narrowed(std::u16string_view text)
 {
-    std::string out;
-    for (char16_t c : text)
-        out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-    return out;
+    return text::Utf8FromUtf16(text).value_or("?");
 }
 
 const char* KindName(InvokeKind kind)

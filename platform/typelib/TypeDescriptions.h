@@ -30,7 +30,9 @@ std::size_t PointedNodeCount(const TypeName& type);
 void FillTypeDesc(const TypeName& type, const std::function<HREFTYPE(const std::string&)>& userDefined,
                   TYPEDESC& target, TYPEDESC*& nodes);
 
+// The UTF-16 form of a name or string of a description. The parser and the
+// reader of type information let only valid UTF-8 into one, so the empty
+// text a malformed one would give is never seen.
 std::u16string WidenUtf8(std::string_view text);
-std::string NarrowToUtf8(std::u16string_view text);
 
 }  // namespace movrel::typelib

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "platform/com/OwnedBstr.h"
 #include "platform/typelib/TypeDescriptions.h"
 #include "platform/typelib/TypeInformationSupport.h"
+#include "text/Utf.h"
 
 namespace movrel::typelib {
 namespace {
@@ -30,7 +32,10 @@ void Check(HRESULT hr, const std::string& what)
 
 std::string Narrow(const OwnedBstr& text)
 {
-    return NarrowToUtf8(text.View());
+    std::optional<std::string> utf8 = text::Utf8FromUtf16(text.View());
+    if (!utf8)
+        throw std::runtime_error("a name or documentation string is not valid UTF-16");
+    return std::move(*utf8);
 }
 
 // The description handed out by a Get...Attr/Desc call, released by the

@@ -12,6 +12,7 @@
 
 #include "platform/com/Variant.h"
 #include "platform/typelib/AutomationTypes.h"
+#include "text/Utf.h"
 
 namespace movrel::typelib {
 namespace {
@@ -140,6 +141,8 @@ public:
     {
         if (AtEnd() || tokens_[next_].kind != TokenKind::String)
             Fail("expected a quoted string");
+        if (!text::Utf16FromUtf8(tokens_[next_].text))
+            Fail("a string that is not valid UTF-8");
         return tokens_[next_++].text;
     }
     GUID Guid()

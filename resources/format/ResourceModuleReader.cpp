@@ -1,5 +1,6 @@
 #include "resources/format/Crc32.h"
 #include "resources/format/ResourceModuleFormat.h"
+#include "text/Utf.h"
 
 #include <cstring>
 #include <set>
@@ -63,18 +64,10 @@ void CheckText(const std::u16string& text, const std::string& where)
 {
     if (text.size() > kMaxTextUnits)
         throw ReadFailure{ModuleError::BadText, where + ": text too long"};
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char16_t c = text[i];
-        if (c == 0)
-            throw ReadFailure{ModuleError::BadText, where + ": NUL in text"};
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (i + 1 >= text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                throw ReadFailure{ModuleError::BadText, where + ": unpaired surrogate"};
-            ++i;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            throw ReadFailure{ModuleError::BadText, where + ": unpaired surrogate"};
-        }
-    }
+    if (text.find(u'\0') != std::u16string::npos)
+        throw ReadFailure{ModuleError::BadText, where + ": NUL in text"};
+    if (!text::Utf8FromUtf16(text))
+        throw ReadFailure{ModuleError::BadText, where + ": unpaired surrogate"};
 }
 
 std::u16string Units(SpanReader& in, std::size_t count)

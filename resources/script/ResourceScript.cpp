@@ -1,7 +1,7 @@
 #include "resources/script/ResourceScript.h"
 
 #include "resources/format/ResourceModuleFormat.h"
-#include "resources/format/Utf.h"
+#include "text/Utf.h"
 
 #include <cctype>
 #include <cstdio>
@@ -46,14 +46,14 @@ public:
         const Token& token = At(index, what);
         if (token.kind != Token::Text)
             Fail(std::string(what) + " must be a text in double quotes");
-        auto text = Utf16FromUtf8(token.text);
-        if (!text)
+        auto units = text::Utf16FromUtf8(token.text);
+        if (!units)
             Fail(std::string(what) + " is not valid UTF-8");
-        if (text->size() > ModuleFormat::kMaxTextUnits)
+        if (units->size() > ModuleFormat::kMaxTextUnits)
             Fail(std::string(what) + " is too long");
-        if (text->find(u'\0') != std::u16string::npos)
+        if (units->find(u'\0') != std::u16string::npos)
             Fail(std::string(what) + " holds a NUL character");
-        return *text;
+        return *units;
     }
     const Token& At(std::size_t index, const char* what) const
     {
@@ -282,7 +282,7 @@ ResourceTable ParseLines(const std::vector<Line>& lines)
 
 std::string Quote(const std::u16string& text)
 {
-    std::string utf8 = Utf8FromUtf16(text).value_or("");
+    std::string utf8 = text::Utf8FromUtf16(text).value_or("");
     std::string out = "\"";
     for (char c : utf8) {
         switch (c) {

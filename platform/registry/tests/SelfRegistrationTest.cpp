@@ -24,6 +24,7 @@ constexpr CLSID kPage{0x11E0D199, 0x4D14, 0x4A65, {0xB9, 0xE3, 0x1A, 0x49, 0x38,
 constexpr GUID kCategoryA{0x12345678, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 1}};
 constexpr GUID kCategoryB{0x12345678, 0x0000, 0x0000, {0, 0, 0, 0, 0, 0, 0, 2}};
 const std::string kModule = "/opt/sample/libsample.so";
+constexpr char16_t kLoneSurrogate = 0xD800;
 
 ControlClassDescription SampleControl()
 {
@@ -106,6 +107,7 @@ TEST(SelfRegistration, RefusesBadInputAndWritesNothing)
         {"relative module path", [](ControlClassDescription& d) { d.modulePath = "libsample.so"; }},
         {"empty module path", [](ControlClassDescription& d) { d.modulePath.clear(); }},
         {"unknown flags", [](ControlClassDescription& d) { d.registrationFlags = 0x80; }},
+        {"type name with a lone surrogate", [](ControlClassDescription& d) { d.typeName += kLoneSurrogate; }},
     };
     for (const Case& c : cases) {
         ControlClassDescription d = SampleControl();
@@ -115,6 +117,11 @@ TEST(SelfRegistration, RefusesBadInputAndWritesNothing)
     }
     EXPECT_FALSE(RegisterPropertyPageClass(kPage, u"Page", "relative.so"));
     EXPECT_FALSE(RegisterTypeLibrary(kLibrary, 1, 0, 0, u"Lib", "./lib.so"));
+    const std::u16string broken = u"Sample " + std::u16string(1, kLoneSurrogate);
+    EXPECT_FALSE(RegisterPropertyPageClass(kPage, broken, kModule));
+    EXPECT_FALSE(RegisterTypeLibrary(kLibrary, 1, 0, 0, broken, kModule));
+    EXPECT_FALSE(RegisterCategoryDescription(kCategoryA, 0x409, broken));
+    EXPECT_EQ(LastRegistrationFailure(), "category description is not valid UTF-16");
     EXPECT_FALSE(std::filesystem::exists(registry.Path()));
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -588,6 +589,55 @@ TEST(TypeInfo, TheWalkReadsEveryLibraryBackAsWritten)
     for (const std::shared_ptr<const TypeLibrary>& library : {Unowned(TestLibrary()), RichLibrary()}) {
         ComPtr<ITypeLib> object = MakeTypeLibraryObject(library);
         EXPECT_EQ(WriteIdl(ReadTypeLibrary(*object.Get())), WriteIdl(*library)) << library->library.name;
+    }
+}
+
+// A library that hands out its own name with an unpaired surrogate and
+// passes every other call on to a real one.
+class LibraryWithABrokenName final : public ITypeLib {
+public:
+    explicit LibraryWithABrokenName(ITypeLib& real) : real_(real) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override { return real_.QueryInterface(iid, object); }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    UINT GetTypeInfoCount() override { return real_.GetTypeInfoCount(); }
+    HRESULT GetTypeInfo(UINT index, ITypeInfo** info) override { return real_.GetTypeInfo(index, info); }
+    HRESULT GetTypeInfoType(UINT index, TYPEKIND* kind) override { return real_.GetTypeInfoType(index, kind); }
+    HRESULT GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info) override { return real_.GetTypeInfoOfGuid(guid, info); }
+    HRESULT GetLibAttr(TLIBATTR** attributes) override { return real_.GetLibAttr(attributes); }
+    HRESULT GetTypeComp(ITypeComp** binder) override { return real_.GetTypeComp(binder); }
+    HRESULT GetDocumentation(INT index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) override
+    {
+        const HRESULT result = real_.GetDocumentation(index, name, docString, helpContext, helpFile);
+        if (SUCCEEDED(result) && index == -1 && name != nullptr) {
+            SysFreeString(*name);
+            const OLECHAR broken[] = {u'L', 0xD800, 0};
+            *name = SysAllocString(broken);
+        }
+        return result;
+    }
+    HRESULT IsName(LPOLESTR name, ULONG hash, BOOL* found) override { return real_.IsName(name, hash, found); }
+    HRESULT FindName(LPOLESTR name, ULONG hash, ITypeInfo** infos, MEMBERID* ids, USHORT* found) override
+    {
+        return real_.FindName(name, hash, infos, ids, found);
+    }
+    void ReleaseTLibAttr(TLIBATTR* attributes) override { real_.ReleaseTLibAttr(attributes); }
+
+private:
+    ITypeLib& real_;
+};
+
+// A name that no UTF-8 can hold is refused, not written out as bytes that
+// are no UTF-8 either.
+TEST(TypeInfo, TheWalkRefusesATextThatIsNotUtf16)
+{
+    ComPtr<ITypeLib> real = MakeTypeLibraryObject(Unowned(TestLibrary()));
+    LibraryWithABrokenName broken(*real.Get());
+    try {
+        ReadTypeLibrary(broken);
+        ADD_FAILURE() << "the broken name was read";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "a name or documentation string is not valid UTF-16");
     }
 }
 

@@ -114,6 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "coclass C\n  uuid {00000000-0000-4000-8000-000000000002}\n  interface INone [default]\nend\n",
                 "INone is not a known interface"},
         BadCase{"UnterminatedString", kHeader + kIface + "    helpstring \"open\nend\n", "line 7: unterminated string"},
+        BadCase{"StringNotUtf8", kHeader + kIface + "    helpstring \"Gr\xC3(\"\nend\n",
+                "line 7: a string that is not valid UTF-8"},
         BadCase{"HugeId", kHeader + kIface + "    method 99999999999 M() : HRESULT\nend\n",
                 "member identifier out of range"},
         BadCase{"StrayCharacter", kHeader + kIface + "    method 1 M() : HRESULT;\nend\n", "unexpected character ';'"}),

@@ -1,6 +1,6 @@
-#include "resources/format/Utf.h"
+#include "text/Utf.h"
 
-namespace movrel::resources {
+namespace movrel::text {
 
 namespace {
 
@@ -91,4 +91,4 @@ std::optional<std::string> Utf8FromUtf16(std::u16string_view text)
     return out;
 }
 
-}  // namespace movrel::resources
+}  // namespace movrel::text
