@@ -9,7 +9,7 @@
 #include "host/viewer/tests/DatabaseJobChecks.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
 #include "host/viewer/tests/LargeTableChecks.h"
-#include "host/viewer/tests/PostgreSqlServer.h"
+#include "host/viewer/tests/PostgreSqlSuiteServer.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
 #include "model/ValueTypes.h"
@@ -67,14 +67,8 @@ class PostgreSql : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = new PostgreSqlServer;
-        if (!server->Started())
-            return;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kWriter);
-        db.setHostName(server->SocketFolder());
-        db.setUserName(QLatin1String(PostgreSqlServer::kUser));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open())
+        server = new PostgreSqlSuiteServer(kWriter);
+        if (!server->Ready())
             return;
         CreatePeople(kWriter, true);
         CreateHostileTable(kWriter);
@@ -104,23 +98,21 @@ protected:
 
     static void TearDownTestSuite()
     {
-        QSqlDatabase::database(kWriter, false).close();
-        QSqlDatabase::removeDatabase(kWriter);
         delete server;
         server = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(server->Started()) << server->Problem().toStdString();
+        ASSERT_TRUE(server->Ready()) << server->Problem().toStdString();
         database = ViewerDatabase::Open(server->Url());
     }
 
-    static PostgreSqlServer* server;
+    static PostgreSqlSuiteServer* server;
     std::unique_ptr<ViewerDatabase> database;
 };
 
-PostgreSqlServer* PostgreSql::server = nullptr;
+PostgreSqlSuiteServer* PostgreSql::server = nullptr;
 
 TEST_F(PostgreSql, KeepsTheRowsOfTheHandWrittenCondition)
 {
