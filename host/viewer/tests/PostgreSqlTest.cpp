@@ -34,6 +34,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -106,6 +107,22 @@ protected:
     {
         ASSERT_TRUE(server->Ready()) << server->Problem().toStdString();
         database = ViewerDatabase::Open(server->Url());
+    }
+
+    // Runs check on a window over each large table, as a user of the
+    // window sees it.
+    static void CheckWindowOverEachLargeTable(const std::function<void(ViewerWindow&)>& check)
+    {
+        TestRegistry();
+        const platform::ScopedUserLocale locale("en_US");
+        for (const char* table : {"big", "heap", "parted", "bigview"}) {
+            SCOPED_TRACE(table);
+            ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
+            ViewerWindow window(session);
+            window.resize(800, 500);
+            window.show();
+            check(window);
+        }
     }
 
     static PostgreSqlSuiteServer* server;
@@ -247,31 +264,16 @@ TEST_F(PostgreSql, KnowsEachTablesKey)
 
 TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
 {
-    TestRegistry();
-    const platform::ScopedUserLocale locale("en_US");
-    for (const char* table : {"big", "heap", "parted", "bigview"}) {
-        SCOPED_TRACE(table);
-        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
-        ViewerWindow window(session);
-        window.resize(800, 500);
-        window.show();
+    CheckWindowOverEachLargeTable([](ViewerWindow& window) {
         ExpectCtrlEndReachesTheLastRow(window, kLargeRows);
         ExpectScrollBarDragReachesTheMiddle(window, kLargeRows);
-    }
+    });
 }
 
 TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
 {
-    TestRegistry();
-    const platform::ScopedUserLocale locale("en_US");
-    for (const char* table : {"big", "heap", "parted", "bigview"}) {
-        SCOPED_TRACE(table);
-        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
-        ViewerWindow window(session);
-        window.resize(800, 500);
-        window.show();
-        ExpectHeaderClicksSortByTheDatabase(window, kLargeRows);
-    }
+    CheckWindowOverEachLargeTable(
+        [](ViewerWindow& window) { ExpectHeaderClicksSortByTheDatabase(window, kLargeRows); });
 }
 
 TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
