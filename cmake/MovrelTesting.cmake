@@ -31,14 +31,22 @@ endif()
 # own registry still make one below this directory.
 set(MOVREL_TEST_TMPDIR ${CMAKE_BINARY_DIR}/test-tmp)
 file(MAKE_DIRECTORY ${MOVREL_TEST_TMPDIR})
-set(MOVREL_TEST_ENV
+set(_movrel_common_test_env
   TMPDIR=${MOVREL_TEST_TMPDIR}
   MOVREL_REGISTRY=${MOVREL_TEST_TMPDIR}/registry.json
   XDG_DATA_HOME=${MOVREL_TEST_TMPDIR}/data
   XDG_RUNTIME_DIR=
   QT_QPA_PLATFORM=offscreen
-  "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0"
   UBSAN_OPTIONS=print_stacktrace=1)
+set(_movrel_lsan_options suppressions=${CMAKE_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0)
+set(MOVREL_TEST_ENV ${_movrel_common_test_env} "LSAN_OPTIONS=${_movrel_lsan_options}")
+# For the tests that run Qt's accessibility bridge, whose leaks
+# scripts/lsan.supp names by Qt's functions: the system's Qt keeps no frame
+# pointers, so only a full unwind of each allocation's stack holds those
+# frames. Unwinding so on every allocation made the whole suite about ten
+# times slower (these tests take twice as long), hence not for every test.
+set(MOVREL_FULL_STACK_TEST_ENV ${_movrel_common_test_env}
+  "LSAN_OPTIONS=${_movrel_lsan_options}:fast_unwind_on_malloc=0")
 
 function(movrel_add_gtest)
   if(NOT MOVREL_BUILD_TESTS)

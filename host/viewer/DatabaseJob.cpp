@@ -83,7 +83,7 @@ void DatabaseJob::Cancel()
     cancelled_ = true;
     // The job's connection is its own: a PostgreSQL session ended stops the
     // query under way and every one after it.
-    interrupter_.Interrupt(database_, QueryInterrupter::Stop::Session);
+    interrupter_.EndSession(database_);
 }
 
 }  // namespace movrel::viewer

@@ -65,7 +65,7 @@ void PageReader::StopReading()
     // interrupt meant for this one would stop.
     const std::lock_guard<std::mutex> lock(lock_);
     if (reading_)
-        interrupter_.Interrupt(database_);
+        interrupter_.Interrupt();
 }
 
 void PageReader::Work()

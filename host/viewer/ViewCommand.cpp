@@ -6,7 +6,7 @@
 #include "host/DisplayCheck.h"
 #include "host/HostApplication.h"
 #include "host/HostErrors.h"
-#include "host/viewer/QueryInterruption.h"
+#include "host/viewer/QueryInterrupter.h"
 #include "host/viewer/ViewReport.h"
 #include "host/viewer/ViewSession.h"
 #include "host/viewer/ViewerWindow.h"
@@ -210,7 +210,7 @@ int RunJson(const Options& options)
     std::unique_ptr<host::ControlAccess> control;
     {
         // Measuring the table may take long: a signal stops it.
-        const QueryInterruption interruption(session.Database());
+        const QueryInterrupter onSignals(session.Database());
         control = session.NewControl(ScenarioRanges(session, options.scenario));
     }
     ViewReport report;
@@ -223,7 +223,7 @@ int RunJson(const Options& options)
             report.control = host::ReadControl(*control, report.accepted);
     }
     report.filter = session.Filter(report.control);
-    const QueryInterruption interruption(session.Database());
+    const QueryInterrupter onSignals(session.Database());
     report.matches = CountRows(session.Database(), session.Table(), report.filter);
     report.total = CountRows(session.Database(), session.Table(), SqlFilter{});
     report.sample = FirstRows(session.Database(), session.Table(), report.filter, options.limit);
@@ -296,7 +296,7 @@ int RunView(int argc, char** argv)
         return error.ExitStatus();
     } catch (const InputError& error) {
         // A query that a signal stopped fails; the signal is what happened.
-        if (const int signal = QueryInterruption::Received()) {
+        if (const int signal = QueryInterrupter::SignalReceived()) {
             std::cerr << "quarrin view: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM") << "\n";
             return 128 + signal;
         }

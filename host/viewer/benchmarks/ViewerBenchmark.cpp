@@ -39,83 +39,61 @@ void Check(bool done, const QSqlQuery& query)
         throw std::runtime_error(query.lastError().text().toStdString());
 }
 
-// The table big (id, code): a million rows whose codes are a permutation of
-// 0 to 999,999, made once for the whole run.
-class MillionRows {
+// A table of a SQLite file in a temporary folder, filled once by a
+// recursive query over i = 0 to rows - 1, with the viewer's connection to
+// it and the writer connection the hand-written queries use.
+class GeneratedTable {
 public:
-    static MillionRows& Get()
+    // columns is the table's definition, values the select list of a row from i.
+    GeneratedTable(const QString& table, const QString& columns, const QString& values, int rows)
+        : writerName_(table + QStringLiteral("-writer")), path_(folder_.filePath(table + QStringLiteral(".db")))
     {
-        static MillionRows rows;
-        return rows;
-    }
-
-    const ViewerDatabase& Viewer() const { return *viewer_; }
-    const TableDescription& Description() const { return description_; }
-    QSqlDatabase Writer() const { return QSqlDatabase::database(QStringLiteral("benchmark-writer")); }
-
-private:
-    MillionRows() : path_(folder_.filePath(QStringLiteral("big.db")))
-    {
-        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("benchmark-writer"));
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), writerName_);
         writer.setDatabaseName(path_);
         if (!writer.open())
             throw std::runtime_error(writer.lastError().text().toStdString());
         QSqlQuery query(writer);
-        Check(query.exec(QStringLiteral("CREATE TABLE big (id INTEGER PRIMARY KEY, code INTEGER)")), query);
+        Check(query.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, columns)), query);
         Check(query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                        "INSERT INTO big SELECT i, (i * 7919) % %2 FROM n")
-                             .arg(kRows - 1)
-                             .arg(kRows)),
+                                        "INSERT INTO %2 SELECT %3 FROM n")
+                             .arg(QString::number(rows - 1), table, values)),
               query);
         viewer_ = ViewerDatabase::Open(path_);
-        description_ = DescribeTable(*viewer_, QStringLiteral("big"), 0);
+        description_ = DescribeTable(*viewer_, table, 0);
     }
 
+    const ViewerDatabase& Viewer() const { return *viewer_; }
+    const TableDescription& Description() const { return description_; }
+    QSqlDatabase Writer() const { return QSqlDatabase::database(writerName_); }
+
+private:
     QTemporaryDir folder_;
+    QString writerName_;
     QString path_;
     std::unique_ptr<ViewerDatabase> viewer_;
     TableDescription description_;
 };
+
+// The table big (id, code): a million rows whose codes are a permutation of
+// 0 to 999,999, made once for the whole run.
+const GeneratedTable& MillionRows()
+{
+    static const GeneratedTable rows(QStringLiteral("big"), QStringLiteral("id INTEGER PRIMARY KEY, code INTEGER"),
+                                     QStringLiteral("i, (i * 7919) % ") + QString::number(kRows), kRows);
+    return rows;
+}
 
 constexpr int kNameRows = 2000000;
 
 // The table names (id, name): two million texts "n0000000" to "n1999999" in
 // a scattered order, made once for the whole run.
-class TwoMillionNames {
-public:
-    static TwoMillionNames& Get()
-    {
-        static TwoMillionNames names;
-        return names;
-    }
-
-    const ViewerDatabase& Viewer() const { return *viewer_; }
-    const TableDescription& Description() const { return description_; }
-    QSqlDatabase Writer() const { return QSqlDatabase::database(QStringLiteral("names-writer")); }
-
-private:
-    TwoMillionNames() : path_(folder_.filePath(QStringLiteral("names.db")))
-    {
-        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("names-writer"));
-        writer.setDatabaseName(path_);
-        if (!writer.open())
-            throw std::runtime_error(writer.lastError().text().toStdString());
-        QSqlQuery query(writer);
-        Check(query.exec(QStringLiteral("CREATE TABLE names (id INTEGER PRIMARY KEY, name TEXT)")), query);
-        Check(query.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                        "INSERT INTO names SELECT i, printf('n%07d', (i * 7919) % %2) FROM n")
-                             .arg(kNameRows - 1)
-                             .arg(kNameRows)),
-              query);
-        viewer_ = ViewerDatabase::Open(path_);
-        description_ = DescribeTable(*viewer_, QStringLiteral("names"), 0);
-    }
-
-    QTemporaryDir folder_;
-    QString path_;
-    std::unique_ptr<ViewerDatabase> viewer_;
-    TableDescription description_;
-};
+const GeneratedTable& TwoMillionNames()
+{
+    static const GeneratedTable names(
+        QStringLiteral("names"), QStringLiteral("id INTEGER PRIMARY KEY, name TEXT"),
+        QStringLiteral("i, printf('n%07d', (i * 7919) % ") + QString::number(kNameRows) + u')', kNameRows);
+    return names;
+}
 
 // n prefixes "n0000", "n0007", "n0014" ...: each starts a thousand names.
 std::vector<std::u16string> Prefixes(int n)
@@ -151,7 +129,7 @@ host::ReportedRange EveryTenthCode(int n)
 void BM_FilterOneOf(benchmark::State& state)
 {
     StartQt();
-    const MillionRows& rows = MillionRows::Get();
+    const GeneratedTable& rows = MillionRows();
     const std::vector<host::ReportedRange> ranges = {EveryTenthCode(static_cast<int>(state.range(0)))};
     for (auto _ : state) {
         const SqlFilter filter = BuildFilter(ranges, rows.Description(), SqlDialect::Sqlite);
@@ -166,7 +144,7 @@ BENCHMARK(BM_FilterOneOf)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_HandWrittenInTable(benchmark::State& state)
 {
     StartQt();
-    const MillionRows& rows = MillionRows::Get();
+    const GeneratedTable& rows = MillionRows();
     const std::vector<host::ReportedRange> ranges = {EveryTenthCode(static_cast<int>(state.range(0)))};
     QSqlDatabase writer = rows.Writer();
     for (auto _ : state) {
@@ -193,7 +171,7 @@ BENCHMARK(BM_HandWrittenInTable)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_StartsWithPatterns(benchmark::State& state)
 {
     StartQt();
-    const TwoMillionNames& names = TwoMillionNames::Get();
+    const GeneratedTable& names = TwoMillionNames();
     host::ReportedRange range;
     range.field = u"name";
     range.operation = 14;  // starts with
@@ -211,7 +189,7 @@ BENCHMARK(BM_StartsWithPatterns)->Arg(200)->Unit(benchmark::kMillisecond)->Itera
 void BM_HandWrittenPatternTable(benchmark::State& state)
 {
     StartQt();
-    const TwoMillionNames& names = TwoMillionNames::Get();
+    const GeneratedTable& names = TwoMillionNames();
     QSqlDatabase writer = names.Writer();
     const std::vector<std::u16string> prefixes = Prefixes(static_cast<int>(state.range(0)));
     for (auto _ : state) {
@@ -413,7 +391,7 @@ QString CsvFile()
 void BM_ExportCsv(benchmark::State& state)
 {
     StartQt();
-    const TwoMillionNames& names = TwoMillionNames::Get();
+    const GeneratedTable& names = TwoMillionNames();
     for (auto _ : state) {
         // Into the same kind of file as the plain query's; ExportCsvFile
         // adds the flush to disk that makes the file's replacement safe.
@@ -431,7 +409,7 @@ BENCHMARK(BM_ExportCsv)->Arg(kNameRows)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_HandWrittenCsv(benchmark::State& state)
 {
     StartQt();
-    const TwoMillionNames& names = TwoMillionNames::Get();
+    const GeneratedTable& names = TwoMillionNames();
     for (auto _ : state) {
         QFile out(CsvFile());
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))

@@ -4,7 +4,7 @@
 #include "host/viewer/FilterQuery.h"
 #include "host/viewer/SqlWithValues.h"
 #include "host/viewer/tests/CsvReading.h"
-#include "host/viewer/tests/PostgreSqlServer.h"
+#include "host/viewer/tests/PostgreSqlSuiteServer.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "platform/locale/UserLocale.h"
 
@@ -21,14 +21,8 @@ class PostgreSqlExport : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = new PostgreSqlServer;
-        if (!server->Started())
-            return;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kWriter);
-        db.setHostName(server->SocketFolder());
-        db.setUserName(QLatin1String(PostgreSqlServer::kUser));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open())
+        server = new PostgreSqlSuiteServer(kWriter);
+        if (!server->Ready())
             return;
         Execute(kWriter,
                 {QStringLiteral("CREATE TABLE notes (id integer PRIMARY KEY, body text, amount numeric(10, 2), "
@@ -45,7 +39,6 @@ protected:
 
     static void TearDownTestSuite()
     {
-        QSqlDatabase::removeDatabase(kWriter);
         delete server;
         server = nullptr;
     }
@@ -58,7 +51,7 @@ protected:
         notes = DescribeTable(*database, QStringLiteral("notes"), 0);
     }
 
-    static PostgreSqlServer* server;
+    static PostgreSqlSuiteServer* server;
     static bool ready;
     platform::ScopedUserLocale locale{"en_US"};
     QTemporaryDir folder;
@@ -66,7 +59,7 @@ protected:
     TableDescription notes;
 };
 
-PostgreSqlServer* PostgreSqlExport::server = nullptr;
+PostgreSqlSuiteServer* PostgreSqlExport::server = nullptr;
 bool PostgreSqlExport::ready = false;
 
 TEST_F(PostgreSqlExport, CsvHoldsTheServersTextOfEachValue)

@@ -10,7 +10,7 @@
 #include "host/viewer/tests/EnglishTexts.h"
 #include "host/viewer/tests/FilterCaseRunner.h"
 #include "host/viewer/tests/LargeTableChecks.h"
-#include "host/viewer/tests/PostgreSqlServer.h"
+#include "host/viewer/tests/PostgreSqlSuiteServer.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
 #include "model/ValueTypes.h"
@@ -35,6 +35,7 @@
 #include <QUrl>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 
 #include <signal.h>
@@ -68,14 +69,8 @@ class PostgreSql : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        server = new PostgreSqlServer;
-        if (!server->Started())
-            return;
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kWriter);
-        db.setHostName(server->SocketFolder());
-        db.setUserName(QLatin1String(PostgreSqlServer::kUser));
-        db.setDatabaseName(QStringLiteral("postgres"));
-        if (!db.open())
+        server = new PostgreSqlSuiteServer(kWriter);
+        if (!server->Ready())
             return;
         CreatePeople(kWriter, true);
         CreateHostileTable(kWriter);
@@ -105,23 +100,38 @@ protected:
 
     static void TearDownTestSuite()
     {
-        QSqlDatabase::database(kWriter, false).close();
-        QSqlDatabase::removeDatabase(kWriter);
         delete server;
         server = nullptr;
     }
 
     void SetUp() override
     {
-        ASSERT_TRUE(server->Started()) << server->Problem().toStdString();
+        ASSERT_TRUE(server->Ready()) << server->Problem().toStdString();
         database = ViewerDatabase::Open(server->Url());
     }
 
-    static PostgreSqlServer* server;
+    // Runs check on a window over each large table, as a user of the
+    // window sees it.
+    static void CheckWindowOverEachLargeTable(const std::function<void(ViewerWindow&)>& check)
+    {
+        TestRegistry();
+        const ScopedEnglishTexts english;
+        const platform::ScopedUserLocale locale("en_US");
+        for (const char* table : {"big", "heap", "parted", "bigview"}) {
+            SCOPED_TRACE(table);
+            ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
+            ViewerWindow window(session);
+            window.resize(800, 500);
+            window.show();
+            check(window);
+        }
+    }
+
+    static PostgreSqlSuiteServer* server;
     std::unique_ptr<ViewerDatabase> database;
 };
 
-PostgreSqlServer* PostgreSql::server = nullptr;
+PostgreSqlSuiteServer* PostgreSql::server = nullptr;
 
 TEST_F(PostgreSql, KeepsTheRowsOfTheHandWrittenCondition)
 {
@@ -257,33 +267,16 @@ TEST_F(PostgreSql, KnowsEachTablesKey)
 
 TEST_F(PostgreSql, WindowReachesTheLastAndTheMiddleRowsAtOnce)
 {
-    TestRegistry();
-    const ScopedEnglishTexts english;
-    const platform::ScopedUserLocale locale("en_US");
-    for (const char* table : {"big", "heap", "parted", "bigview"}) {
-        SCOPED_TRACE(table);
-        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
-        ViewerWindow window(session);
-        window.resize(800, 500);
-        window.show();
+    CheckWindowOverEachLargeTable([](ViewerWindow& window) {
         ExpectCtrlEndReachesTheLastRow(window, kLargeRows);
         ExpectScrollBarDragReachesTheMiddle(window, kLargeRows);
-    }
+    });
 }
 
 TEST_F(PostgreSql, HeaderClicksSortByTheDatabase)
 {
-    TestRegistry();
-    const ScopedEnglishTexts english;
-    const platform::ScopedUserLocale locale("en_US");
-    for (const char* table : {"big", "heap", "parted", "bigview"}) {
-        SCOPED_TRACE(table);
-        ViewSession session(ViewerDatabase::Open(server->Url()), QString::fromLatin1(table), 0);
-        ViewerWindow window(session);
-        window.resize(800, 500);
-        window.show();
-        ExpectHeaderClicksSortByTheDatabase(window, kLargeRows);
-    }
+    CheckWindowOverEachLargeTable(
+        [](ViewerWindow& window) { ExpectHeaderClicksSortByTheDatabase(window, kLargeRows); });
 }
 
 TEST_F(PostgreSql, WindowOpensTheServerFromTheUrlLineAndItsTablesFromTheChooser)
