@@ -6,10 +6,10 @@
 #include "model/ValueTypes.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
+#include <QStringBuilder>
 
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -34,27 +34,67 @@ QString NumberText(const QVariant& number)
     return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
+// A JSON array of texts, written as it grows: what the list parameters
+// carry, one text per element, with what JSON escapes escaped.
+class JsonTextList {
+public:
+    void Append(QStringView text)
+    {
+        json_ += json_.isEmpty() ? QLatin1String("[\"") : QLatin1String(",\"");
+        for (const QChar c : text) {
+            const char16_t unit = c.unicode();
+            if (unit == u'"' || unit == u'\\') {
+                json_ += QLatin1Char('\\');
+                json_ += c;
+            } else if (unit < 0x20) {
+                json_ += QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
+            } else {
+                json_ += c;
+            }
+        }
+        json_ += QLatin1Char('"');
+    }
+
+    QString Text() const { return json_.isEmpty() ? QStringLiteral("[]") : json_ + QLatin1Char(']'); }
+
+private:
+    QString json_;
+};
+
+// A date as ISO writes it, yyyy-MM-dd; QDate's own writer for years
+// outside 1 to 9999.
+QString IsoDate(const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(Qt::ISODate);
+    const auto digit = [](int value) { return QChar(static_cast<char16_t>(u'0' + value % 10)); };
+    const QChar text[] = {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year),     QLatin1Char('-'),
+                          digit(month / 10),  digit(month),      QLatin1Char('-'), digit(day / 10), digit(day)};
+    return QString(text, std::size(text));
+}
+
 // A placeholder per parameter, in the style of the caller's driver.
 class ParameterList {
 public:
     ParameterList(Placeholders style, SqlWhere& out) : style_(style), out_(out) {}
 
     // The placeholder of value, appended as the next parameter.
-    QString Bind(const QVariant& value)
+    QString Bind(QVariant value)
     {
-        out_.parameters << value;
-        const QString name = QStringLiteral("p%1").arg(out_.parameters.size());
+        out_.parameters << std::move(value);
         switch (style_) {
         case Placeholders::QuestionMark:
             return QStringLiteral("?");
         case Placeholders::Numbered:
-            return QStringLiteral("$%1").arg(out_.parameters.size());
+            return QLatin1Char('$') + QString::number(out_.parameters.size());
         case Placeholders::Colon:
-            out_.names << name;
-            return QLatin1Char(':') + name;
+            return QLatin1Char(':') + NextName();
         case Placeholders::PyFormat:
-            out_.names << name;
-            return QStringLiteral("%(") + name + QStringLiteral(")s");
+            return QStringLiteral("%(") + NextName() + QStringLiteral(")s");
         case Placeholders::Format:
             return QStringLiteral("%s");
         }
@@ -72,6 +112,13 @@ public:
     }
 
 private:
+    // The name of the parameter bound last, "p" and its number.
+    const QString& NextName()
+    {
+        out_.names << QLatin1Char('p') + QString::number(out_.parameters.size());
+        return out_.names.back();
+    }
+
     Placeholders style_;
     SqlWhere& out_;
 };
@@ -143,8 +190,7 @@ public:
                                 : QVariant(QString::number(value.toDouble(), 'f', *read.shownDecimals));
             return Sqlite() ? value : QVariant(NumberText(value));
         case QMetaType::QDate:
-            // The readers give years 1 to 9999, which ISO writes as yyyy-MM-dd.
-            return value.toDate().toString(Qt::ISODate);
+            return IsoDate(value.toDate());
         case QMetaType::QDateTime:
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         case QMetaType::QTime:
@@ -158,14 +204,15 @@ public:
         }
     }
 
-    // One element of a JSON list. Numbers travel as texts and are cast back
-    // in SQL: SQLite's JSON reader reads reals with the C library's locale.
-    QJsonValue JsonElement(const SqlColumn& column, const ReadValue& read) const
+    // The text of one element of a JSON list. Numbers travel as texts and
+    // are cast back in SQL: SQLite's JSON reader reads reals with the C
+    // library's locale.
+    QString ListElementText(const SqlColumn& column, const ReadValue& read) const
     {
         const QVariant bound = Bound(column, read);
         if (bound.typeId() == QMetaType::LongLong || bound.typeId() == QMetaType::Double)
             return NumberText(bound);
-        return QJsonValue(bound.toString());
+        return bound.toString();
     }
 
     // value IN the JSON list bound now.
@@ -300,9 +347,9 @@ QString ComparisonOperator(OperationCode code)
 
 class ConditionWriter {
 public:
-    ConditionWriter(int index, const Condition& condition, const Dialect& dialect)
+    ConditionWriter(int index, const Condition& condition, const Dialect& dialect, const sql::ValueReader& reader)
         : index_(index), condition_(condition), code_(OperationFromPublic(static_cast<int>(condition.operation))),
-          traits_(TraitsOf(code_)), dialect_(dialect)
+          traits_(TraitsOf(code_)), dialect_(dialect), reader_(reader)
     {}
 
     // The condition's SQL, its parameters bound.
@@ -321,7 +368,7 @@ public:
             texts_ << *text;
         }
         const QString clause = Clause();
-        return traits_.negated ? QStringLiteral("NOT (%1)").arg(clause) : QStringLiteral("(%1)").arg(clause);
+        return (traits_.negated ? QLatin1String("NOT (") : QLatin1String("(")) % clause % QLatin1Char(')');
     }
 
 private:
@@ -337,7 +384,7 @@ private:
 
     ReadValue Value(qsizetype index) const
     {
-        ReadValue read = sql::ReadRangeValue(static_cast<std::int32_t>(column_->type), texts_[index]);
+        ReadValue read = reader_.Read(static_cast<std::int32_t>(column_->type), texts_[index]);
         if (!read.value.isValid())
             Refuse(read.problem);
         return read;
@@ -358,7 +405,7 @@ private:
     QString Comparison(qsizetype index, const QString& op) const
     {
         const ReadValue read = Value(index);
-        return QStringLiteral("%1 %2 %3").arg(Operand(read), op, dialect_.Placeholder(*column_, read));
+        return Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read);
     }
 
     void RequireValues(qsizetype count) const
@@ -381,7 +428,8 @@ private:
         if (lower.shownDecimals == upper.shownDecimals) {
             const QString operand = Operand(lower);
             const QString from = dialect_.Placeholder(*column_, lower);
-            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(operand, from, dialect_.Placeholder(*column_, upper));
+            return operand % QLatin1String(" BETWEEN ") % from % QLatin1String(" AND ") %
+                   dialect_.Placeholder(*column_, upper);
         }
         // Each bound at the precision it is written with, bound in the
         // order of the text (the operands of + are evaluated in no order).
@@ -393,19 +441,18 @@ private:
     // precision, the others exactly: one list each.
     QString OneOf() const
     {
-        std::map<std::optional<int>, QJsonArray> lists;
+        std::map<std::optional<int>, JsonTextList> lists;
         for (qsizetype i = 0; i < texts_.size(); ++i) {
             const ReadValue read = Value(i);
-            lists[read.shownDecimals].append(dialect_.JsonElement(*column_, read));
+            lists[read.shownDecimals].Append(dialect_.ListElementText(*column_, read));
         }
         if (lists.empty())
-            lists[std::nullopt] = QJsonArray();
+            lists[std::nullopt] = JsonTextList();
         QStringList alternatives;
         for (const auto& [decimals, list] : lists) {
             ReadValue precision;
             precision.shownDecimals = decimals;
-            alternatives << dialect_.OneOf(Operand(precision), *column_, decimals.has_value(),
-                                           QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+            alternatives << dialect_.OneOf(Operand(precision), *column_, decimals.has_value(), list.Text());
         }
         return alternatives.size() == 1 ? alternatives.front()
                                         : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
@@ -423,10 +470,10 @@ private:
         };
         if (texts_.size() == 1)
             return dialect_.Like(folded, pattern(texts_[0]));
-        QJsonArray patterns;
+        JsonTextList patterns;
         for (const QString& value : texts_)
-            patterns.append(pattern(value));
-        return dialect_.LikeAny(folded, QString::fromUtf8(QJsonDocument(patterns).toJson(QJsonDocument::Compact)));
+            patterns.Append(pattern(value));
+        return dialect_.LikeAny(folded, patterns.Text());
     }
 
     QString Clause() const
@@ -453,6 +500,7 @@ private:
     OperationCode code_;
     const OperationTraits& traits_;
     const Dialect& dialect_;
+    const sql::ValueReader& reader_;
     const SqlColumn* column_ = nullptr;
     QStringList texts_;
 };
@@ -474,14 +522,17 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
     SqlWhere sql;
     ParameterList parameters(placeholders, sql);
     const Dialect writer(dialect, options, parameters);
-    QStringList clauses;
+    // The user's locales, resolved once for every value.
+    const sql::ValueReader reader;
     for (qsizetype i = 0; i < conditions.size(); ++i) {
         // A condition of any value constrains nothing.
         if (conditions[i].operation == Operation::AnyChange)
             continue;
-        clauses << ConditionWriter(static_cast<int>(i), conditions[i], writer).Write(byName);
+        const QString clause = ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).Write(byName);
+        if (!sql.where.isEmpty())
+            sql.where += QLatin1String(" AND ");
+        sql.where += clause;
     }
-    sql.where = clauses.join(QStringLiteral(" AND "));
     return sql;
 }
 
