@@ -8,8 +8,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,16 @@
 
 namespace movrel {
 namespace {
+
+// A number written in C's form (no point), read as strtod reads it; what
+// overflows is left to strtod, which says infinity.
+double Parsed(const std::string& text)
+{
+    double value = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+        return value;
+    return std::strtod(text.c_str(), nullptr);
+}
 
 QString TextArgument(sqlite3_value* value)
 {
@@ -134,7 +145,15 @@ qsizetype CharacterLength(QStringView text, qsizetype index)
 
 QString foldCase(QStringView text)
 {
-    return text.toString().toCaseFolded();
+    // ASCII folds to its lower case; the Unicode tables are for the rest.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return text.toString().toCaseFolded();
+    QString folded(text.size(), Qt::Uninitialized);
+    std::transform(text.begin(), text.end(), folded.begin(), [](QChar c) {
+        return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    });
+    return folded;
 }
 
 double shownNumber(double value, int decimals)
@@ -144,19 +163,17 @@ double shownNumber(double value, int decimals)
     // The 15 significant digits the dialog's texts keep, "d.dddddddddddddde±x"
     // (the point is the locale's; it is skipped).
     char text[48];
-    std::snprintf(text, sizeof text, "%.14e", value);
+    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, 14).ptr = '\0';
     const bool negative = text[0] == '-';
     const char* mantissa = text + (negative ? 1 : 0);
     std::string digits;
     digits += mantissa[0];
     digits.append(mantissa + 2, 14);
     const int exponent = std::atoi(mantissa + 17);
-    // Digits before the point plus the decimals kept. The texts given to
-    // strtod hold no decimal point, which the C library's locale would name.
+    // Digits before the point plus the decimals kept.
     const int kept = exponent + 1 + decimals;
     if (kept >= static_cast<int>(digits.size()))
-        return std::strtod((std::string(negative ? "-" : "") + digits + "e" + std::to_string(exponent - 14)).c_str(),
-                           nullptr);
+        return Parsed((negative ? "-" : "") + digits + "e" + std::to_string(exponent - 14));
     if (kept < 0)
         return 0.0;
     // Half away from zero, judged on the decimal digits.
@@ -175,8 +192,7 @@ double shownNumber(double value, int decimals)
         }
     }
     // rounded holds the value times 10^decimals, with one leading digit more.
-    const std::string scaled = (negative ? "-" : "") + rounded + "e" + std::to_string(-decimals);
-    return std::strtod(scaled.c_str(), nullptr);
+    return Parsed((negative ? "-" : "") + rounded + "e" + std::to_string(-decimals));
 }
 
 bool matchesLike(QStringView text, QStringView pattern)

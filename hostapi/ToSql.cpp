@@ -41,17 +41,19 @@ public:
     void Append(QStringView text)
     {
         json_ += json_.isEmpty() ? QLatin1String("[\"") : QLatin1String(",\"");
-        for (const QChar c : text) {
-            const char16_t unit = c.unicode();
-            if (unit == u'"' || unit == u'\\') {
-                json_ += QLatin1Char('\\');
-                json_ += c;
-            } else if (unit < 0x20) {
+        qsizetype plainFrom = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit >= 0x20 && unit != u'"' && unit != u'\\')
+                continue;
+            json_ += text.mid(plainFrom, i - plainFrom);
+            if (unit < 0x20)
                 json_ += QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
-            } else {
-                json_ += c;
-            }
+            else
+                json_ += QLatin1Char('\\') + QChar(unit);
+            plainFrom = i + 1;
         }
+        json_ += text.mid(plainFrom);
         json_ += QLatin1Char('"');
     }
 
@@ -146,15 +148,17 @@ public:
     QString Folded(const QString& text) const
     {
         if (Sqlite())
-            return QStringLiteral("vq_fold(%1)").arg(text);
-        return QStringLiteral("lower(%1)").arg(Collated(QStringLiteral("CAST(%1 AS text)").arg(text)));
+            return QLatin1String("vq_fold(") % text % QLatin1Char(')');
+        return QLatin1String("lower(") % Collated(QLatin1String("CAST(") % text % QLatin1String(" AS text)")) %
+               QLatin1Char(')');
     }
 
     // A number at the precision the dialog shows it with.
     QString Shown(const QString& value, int decimals) const
     {
         if (Sqlite())
-            return QStringLiteral("vq_shown(%1, %2)").arg(value, QString::number(decimals));
+            return QLatin1String("vq_shown(") % value % QLatin1String(", ") % QString::number(decimals) %
+                   QLatin1Char(')');
         // Through a double, as the dialog's value was.
         return QStringLiteral("round(CAST(CAST(%1 AS double precision) AS numeric), %2)")
             .arg(value, QString::number(decimals));
@@ -221,7 +225,8 @@ public:
         const QString element = ListElement(column, shown);
         const QString placeholder = parameters_.Bind(list);
         if (Sqlite())
-            return QStringLiteral("%1 IN (SELECT %2 FROM json_each(%3))").arg(value, element, placeholder);
+            return value % QLatin1String(" IN (SELECT ") % element % QLatin1String(" FROM json_each(") % placeholder %
+                   QLatin1String("))");
         return QStringLiteral("%1 IN (SELECT %2 FROM json_array_elements_text(CAST(%3 AS json)))")
             .arg(value, element, placeholder);
     }
@@ -231,7 +236,7 @@ public:
     {
         const QString placeholder = parameters_.Bind(pattern);
         if (Sqlite())
-            return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(folded, placeholder);
+            return folded % QLatin1String(" LIKE ") % placeholder % QLatin1String(" ESCAPE '\\'");
         // PostgreSQL's LIKE escapes with a backslash unless told otherwise.
         return QStringLiteral("%1 LIKE %2").arg(folded, Folded(placeholder));
     }
@@ -242,7 +247,7 @@ public:
     {
         const QString placeholder = parameters_.Bind(patterns);
         if (Sqlite())
-            return QStringLiteral("vq_like_any(%1, %2) = 1").arg(folded, placeholder);
+            return QLatin1String("vq_like_any(") % folded % QLatin1String(", ") % placeholder % QLatin1String(") = 1");
         return QStringLiteral("%1 LIKE ANY (ARRAY(SELECT %2 FROM json_array_elements_text(CAST(%3 AS json))))")
             .arg(folded, Folded(QStringLiteral("value")), placeholder);
     }
@@ -304,26 +309,30 @@ private:
 };
 
 // text with the LIKE escape character (backslash) before its own %, _ and
-// backslashes; the patterns of toSql use ESCAPE '\'.
-QString EscapeLikeText(const QString& text)
+// backslashes, as the patterns of toSql use ESCAPE '\'; with wildcards,
+// ? becomes _ and * becomes %.
+QString EscapeLikeText(QStringView text, bool wildcards = false)
 {
-    QString escaped;
-    escaped.reserve(text.size());
+    QString escaped(text.size() * 2, Qt::Uninitialized);
+    QChar* out = escaped.data();
     for (const QChar c : text) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
+            *out++ = QLatin1Char('\\');
+        if (wildcards && c == QLatin1Char('?'))
+            *out++ = QLatin1Char('_');
+        else if (wildcards && c == QLatin1Char('*'))
+            *out++ = QLatin1Char('%');
+        else
+            *out++ = c;
     }
+    escaped.truncate(out - escaped.constData());
     return escaped;
 }
 
 // The pattern of "is like": the escaped value with ? as _ and * as %.
 QString LikePattern(const QString& value)
 {
-    QString pattern = EscapeLikeText(value);
-    pattern.replace(QLatin1Char('?'), QLatin1Char('_'));
-    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
-    return pattern;
+    return EscapeLikeText(value, true);
 }
 
 // The SQL operator of each single-value operation.
@@ -352,8 +361,8 @@ public:
           traits_(TraitsOf(code_)), dialect_(dialect), reader_(reader)
     {}
 
-    // The condition's SQL, its parameters bound.
-    QString Write(const QHash<QString, const SqlColumn*>& columns)
+    // The condition's SQL appended to out, its parameters bound.
+    void WriteTo(const QHash<QString, const SqlColumn*>& columns, QString& out)
     {
         if (condition_.field.isEmpty())
             Refuse(QStringLiteral("it has no field"));
@@ -368,7 +377,9 @@ public:
             texts_ << *text;
         }
         const QString clause = Clause();
-        return (traits_.negated ? QLatin1String("NOT (") : QLatin1String("(")) % clause % QLatin1Char(')');
+        out += traits_.negated ? QLatin1String("NOT (") : QLatin1String("(");
+        out += clause;
+        out += QLatin1Char(')');
     }
 
 private:
@@ -524,14 +535,18 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
     const Dialect writer(dialect, options, parameters);
     // The user's locales, resolved once for every value.
     const sql::ValueReader reader;
+    // Room for a short clause and one parameter each, so that long lists
+    // of conditions are not copied again and again as they grow.
+    constexpr qsizetype kClauseLength = 32;
+    sql.where.reserve(conditions.size() * kClauseLength);
+    sql.parameters.reserve(conditions.size());
     for (qsizetype i = 0; i < conditions.size(); ++i) {
         // A condition of any value constrains nothing.
         if (conditions[i].operation == Operation::AnyChange)
             continue;
-        const QString clause = ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).Write(byName);
         if (!sql.where.isEmpty())
             sql.where += QLatin1String(" AND ");
-        sql.where += clause;
+        ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, sql.where);
     }
     return sql;
 }

@@ -316,13 +316,25 @@ std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QStri
     if (plain->point != (decimals > 0) || plain->fraction.size() != decimals || !canonical ||
         plain->integer.size() + plain->fraction.size() > kExactDigits)
         return std::nullopt;
-    platform::PlainDecimal value{plain->negative, Latin(plain->integer), Latin(plain->fraction)};
     // A value shown as zero shows no minus sign.
-    value.negative =
-        value.negative && (value.integer != "0" || value.fraction.find_first_not_of('0') != std::string::npos);
-    const platform::NumberAffixes& affixes = value.negative ? negative : positive;
-    const std::u16string shown = affixes.prefix + platform::LocaleNumberBody(profile, value) + affixes.suffix;
-    return shown.size() <= platform::kMaxLocaleTextLength && std::u16string_view(shown) == View(text);
+    const auto nonZero = [](QChar c) { return c != QLatin1Char('0'); };
+    const bool negativeShown =
+        plain->negative && (std::any_of(plain->integer.begin(), plain->integer.end(), nonZero) ||
+                            std::any_of(plain->fraction.begin(), plain->fraction.end(), nonZero));
+    const platform::NumberAffixes& affixes = negativeShown ? negative : positive;
+    const platform::DigitGrouping& grouping = profile.grouping;
+    if (grouping.primary > 0 && plain->integer.size() >= grouping.primary + grouping.minimumDigits) {
+        const platform::PlainDecimal value{negativeShown, Latin(plain->integer), Latin(plain->fraction)};
+        const std::u16string shown = affixes.prefix + platform::LocaleNumberBody(profile, value) + affixes.suffix;
+        return shown.size() <= platform::kMaxLocaleTextLength && std::u16string_view(shown) == View(text);
+    }
+    // Ungrouped, the shown digits are the text's own, point and all.
+    const QStringView prefix(affixes.prefix.data(), static_cast<qsizetype>(affixes.prefix.size()));
+    const QStringView suffix(affixes.suffix.data(), static_cast<qsizetype>(affixes.suffix.size()));
+    const QStringView digits = QStringView(text).mid(plain->negative ? 1 : 0);
+    return text.size() <= static_cast<qsizetype>(platform::kMaxLocaleTextLength) &&
+           text.size() == prefix.size() + digits.size() + suffix.size() && text.startsWith(prefix) &&
+           text.endsWith(suffix) && QStringView(text).mid(prefix.size(), digits.size()) == digits;
 }
 
 ReadValue ValueReader::ReadNumeric(std::int32_t type, const QString& text, bool plainWay) const
@@ -350,9 +362,10 @@ ReadValue ValueReader::ReadNumeric(std::int32_t type, const QString& text, bool 
 std::optional<QDate> ValueReader::ReadDate(const QString& text, bool plainWay) const
 {
     if (plainWay) {
-        if (const std::optional<NumberedForm> form = PlainCommaForm(text).Match()) {
-            if (const std::optional<QDateTime> moment = MomentOf(*form, false))
-                return moment->date();
+        if (const std::optional<NumberedForm> form = PlainCommaForm(text).Match(); form && !form->withTime) {
+            const QDate date(form->fields[0], form->fields[1], form->fields[2]);
+            if (date.isValid())
+                return date;
         }
     }
     std::optional<QDateTime> moment = ReadCommaForm(text, false);
