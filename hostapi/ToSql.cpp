@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QLocale>
 #include <QStringBuilder>
+#include <QVarLengthArray>
 
 #include <iterator>
 #include <map>
@@ -40,7 +41,7 @@ class JsonTextList {
 public:
     void Append(QStringView text)
     {
-        json_ += json_.isEmpty() ? QLatin1String("[\"") : QLatin1String(",\"");
+        json_ += json_.isEmpty() ? QStringView(u"[\"") : QStringView(u",\"");
         qsizetype plainFrom = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t unit = text[i].unicode();
@@ -142,6 +143,22 @@ public:
         if (written != values_.cend())
             return *written;
         return *values_.insert(&column, parameters_.Literal(sqlColumnValue(column, dialect_, options_.qualifier)));
+    }
+
+    // The column as a value compares with it: folded for a text, at the
+    // precision shown for a shown number; written once per column and precision.
+    const QString& Operand(const SqlColumn& column, std::optional<int> shownDecimals) const
+    {
+        const std::pair<const SqlColumn*, int> key(&column, shownDecimals.value_or(-1));
+        const auto written = operands_.find(key);
+        if (written != operands_.end())
+            return written->second;
+        QString operand = Value(column);
+        if (IsText(column))
+            operand = Folded(operand);
+        else if (shownDecimals)
+            operand = Shown(operand, *shownDecimals);
+        return operands_.emplace(key, std::move(operand)).first->second;
     }
 
     // The value as texts compare: case-folded for every script.
@@ -306,6 +323,7 @@ private:
     const SqlOptions& options_;
     ParameterList& parameters_;
     mutable QHash<const SqlColumn*, QString> values_;
+    mutable std::map<std::pair<const SqlColumn*, int>, QString> operands_;
 };
 
 // text with the LIKE escape character (backslash) before its own %, _ and
@@ -336,21 +354,21 @@ QString LikePattern(const QString& value)
 }
 
 // The SQL operator of each single-value operation.
-QString ComparisonOperator(OperationCode code)
+QStringView ComparisonOperator(OperationCode code)
 {
     switch (code) {
     case opcode::kEqual:
-        return QStringLiteral("=");
+        return QStringView(u"=");
     case opcode::kNotEqual:
-        return QStringLiteral("<>");
+        return QStringView(u"<>");
     case opcode::kLessThan:
-        return QStringLiteral("<");
+        return QStringView(u"<");
     case opcode::kNotLessThan:
-        return QStringLiteral(">=");
+        return QStringView(u">=");
     case opcode::kGreaterThan:
-        return QStringLiteral(">");
+        return QStringView(u">");
     default:
-        return QStringLiteral("<=");
+        return QStringView(u"<=");
     }
 }
 
@@ -374,11 +392,10 @@ public:
             const std::optional<QString> text = valueText(value);
             if (!text)
                 Refuse(QStringLiteral("value %1 is no value a condition holds").arg(texts_.size() + 1));
-            texts_ << *text;
+            texts_.append(*text);
         }
-        const QString clause = Clause();
-        out += traits_.negated ? QLatin1String("NOT (") : QLatin1String("(");
-        out += clause;
+        out += traits_.negated ? QStringView(u"NOT (") : QStringView(u"(");
+        ClauseTo(out);
         out += QLatin1Char(')');
     }
 
@@ -402,21 +419,17 @@ private:
     }
 
     // The column as the value compares with it.
-    QString Operand(const ReadValue& read) const
-    {
-        const QString value = dialect_.Value(*column_);
-        if (IsText(*column_))
-            return dialect_.Folded(value);
-        if (read.shownDecimals)
-            return dialect_.Shown(value, *read.shownDecimals);
-        return value;
-    }
+    const QString& Operand(const ReadValue& read) const { return dialect_.Operand(*column_, read.shownDecimals); }
 
-    // "operand op placeholder" for the value at index.
-    QString Comparison(qsizetype index, const QString& op) const
+    // "operand op placeholder" for the value at index, appended to out.
+    void Comparison(qsizetype index, QStringView op, QString& out) const
     {
         const ReadValue read = Value(index);
-        return Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read);
+        out += Operand(read);
+        out += QLatin1Char(' ');
+        out += op;
+        out += QLatin1Char(' ');
+        out += dialect_.Placeholder(*column_, read);
     }
 
     void RequireValues(qsizetype count) const
@@ -431,21 +444,24 @@ private:
             Refuse(QStringLiteral("patterns compare texts, and %1 is not a text column").arg(column_->name));
     }
 
-    QString Between() const
+    void Between(QString& out) const
     {
         RequireValues(2);
         const ReadValue lower = Value(0);
         const ReadValue upper = Value(1);
         if (lower.shownDecimals == upper.shownDecimals) {
-            const QString operand = Operand(lower);
-            const QString from = dialect_.Placeholder(*column_, lower);
-            return operand % QLatin1String(" BETWEEN ") % from % QLatin1String(" AND ") %
-                   dialect_.Placeholder(*column_, upper);
+            out += Operand(lower);
+            out += u" BETWEEN ";
+            out += dialect_.Placeholder(*column_, lower);
+            out += u" AND ";
+            out += dialect_.Placeholder(*column_, upper);
+            return;
         }
         // Each bound at the precision it is written with, bound in the
-        // order of the text (the operands of + are evaluated in no order).
-        const QString from = Comparison(0, QStringLiteral(">="));
-        return from + QStringLiteral(" AND ") + Comparison(1, QStringLiteral("<="));
+        // order of the text.
+        Comparison(0, u">=", out);
+        out += u" AND ";
+        Comparison(1, u"<=", out);
     }
 
     // The values written as the dialog shows numbers compare at the shown
@@ -487,16 +503,17 @@ private:
         return dialect_.LikeAny(folded, patterns.Text());
     }
 
-    QString Clause() const
+    void ClauseTo(QString& out) const
     {
         switch (traits_.group) {
         case OperationGroup::SingleValue:
             RequireValues(1);
-            return Comparison(0, ComparisonOperator(code_));
+            return Comparison(0, ComparisonOperator(code_), out);
         case OperationGroup::TwoValues:
-            return Between();
+            return Between(out);
         case OperationGroup::ValueList:
-            return traits_.pattern == OperationPattern::None ? OneOf() : AnyLike();
+            out += traits_.pattern == OperationPattern::None ? OneOf() : AnyLike();
+            return;
         case OperationGroup::Period:
             Refuse(QStringLiteral("a period has no dates the viewer could compare with"));
         case OperationGroup::Expression:
@@ -513,7 +530,8 @@ private:
     const Dialect& dialect_;
     const sql::ValueReader& reader_;
     const SqlColumn* column_ = nullptr;
-    QStringList texts_;
+    // Most conditions hold one or two values.
+    QVarLengthArray<QString, 4> texts_;
 };
 
 }  // namespace
@@ -545,7 +563,7 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
         if (conditions[i].operation == Operation::AnyChange)
             continue;
         if (!sql.where.isEmpty())
-            sql.where += QLatin1String(" AND ");
+            sql.where += u" AND ";
         ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, sql.where);
     }
     return sql;
