@@ -10,6 +10,7 @@
 #include <QStringBuilder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -58,7 +59,14 @@ public:
         json_ += QLatin1Char('"');
     }
 
-    QString Text() const { return json_.isEmpty() ? QStringLiteral("[]") : json_ + QLatin1Char(']'); }
+    // The whole list; the list is empty afterwards.
+    QString Take()
+    {
+        if (json_.isEmpty())
+            return QStringLiteral("[]");
+        json_ += QLatin1Char(']');
+        return std::exchange(json_, QString());
+    }
 
 private:
     QString json_;
@@ -468,27 +476,35 @@ private:
     // precision, the others exactly: one list each.
     QString OneOf() const
     {
-        std::map<std::optional<int>, JsonTextList> lists;
+        // Mostly one list, seldom two: no map needed.
+        QVarLengthArray<std::pair<std::optional<int>, JsonTextList>, 2> lists;
         for (qsizetype i = 0; i < texts_.size(); ++i) {
             const ReadValue read = Value(i);
-            lists[read.shownDecimals].Append(dialect_.ListElementText(*column_, read));
+            auto list = std::find_if(lists.begin(), lists.end(),
+                                     [&](const auto& entry) { return entry.first == read.shownDecimals; });
+            if (list == lists.end())
+                list = lists.insert(lists.end(), {read.shownDecimals, JsonTextList()});
+            list->second.Append(dialect_.ListElementText(*column_, read));
         }
         if (lists.empty())
-            lists[std::nullopt] = JsonTextList();
+            lists.append({std::nullopt, JsonTextList()});
+        std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto alternative = [&](std::pair<std::optional<int>, JsonTextList>& entry) {
+            return dialect_.OneOf(dialect_.Operand(*column_, entry.first), *column_, entry.first.has_value(),
+                                  entry.second.Take());
+        };
+        if (lists.size() == 1)
+            return alternative(lists.front());
         QStringList alternatives;
-        for (const auto& [decimals, list] : lists) {
-            ReadValue precision;
-            precision.shownDecimals = decimals;
-            alternatives << dialect_.OneOf(Operand(precision), *column_, decimals.has_value(), list.Text());
-        }
-        return alternatives.size() == 1 ? alternatives.front()
-                                        : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+        for (auto& entry : lists)
+            alternatives << alternative(entry);
+        return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
 
     QString AnyLike() const
     {
         RequireText();
-        const QString folded = dialect_.Folded(dialect_.Value(*column_));
+        const QString& folded = dialect_.Operand(*column_, std::nullopt);
         // SQLite compares the patterns folded here, as its vq_fold folds the column.
         const auto pattern = [&](const QString& value) {
             const QString made = traits_.pattern == OperationPattern::Like ? LikePattern(value)
@@ -500,7 +516,7 @@ private:
         JsonTextList patterns;
         for (const QString& value : texts_)
             patterns.Append(pattern(value));
-        return dialect_.LikeAny(folded, patterns.Text());
+        return dialect_.LikeAny(folded, patterns.Take());
     }
 
     void ClauseTo(QString& out) const
