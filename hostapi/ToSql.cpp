@@ -42,6 +42,10 @@ class JsonTextList {
 public:
     void Append(QStringView text)
     {
+        // Room for a few elements before the first growth.
+        constexpr qsizetype kFirstRoom = 64;
+        if (json_.isEmpty())
+            json_.reserve(kFirstRoom);
         json_ += json_.isEmpty() ? QStringView(u"[\"") : QStringView(u",\"");
         qsizetype plainFrom = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
@@ -569,11 +573,11 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
     const Dialect writer(dialect, options, parameters);
     // The user's locales, resolved once for every value.
     const sql::ValueReader reader;
-    // Room for a short clause and one parameter each, so that long lists
+    // Room for a short clause and a parameter or two each, so that long lists
     // of conditions are not copied again and again as they grow.
-    constexpr qsizetype kClauseLength = 32;
+    constexpr qsizetype kClauseLength = 48;
     sql.where.reserve(conditions.size() * kClauseLength);
-    sql.parameters.reserve(conditions.size());
+    sql.parameters.reserve(conditions.size() + conditions.size() / 2);
     for (qsizetype i = 0; i < conditions.size(); ++i) {
         // A condition of any value constrains nothing.
         if (conditions[i].operation == Operation::AnyChange)

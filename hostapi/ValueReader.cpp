@@ -25,7 +25,8 @@ QStringList TimeFormats()
     const QLocale locale(QString::fromStdString(platform::UserLocaleName(platform::LocaleCategory::Time)));
     QString longFormat = locale.timeFormat(QLocale::LongFormat);
     // The dialog shows times without a time zone.
-    longFormat.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    longFormat.remove(zone);
     return {longFormat.trimmed(), locale.timeFormat(QLocale::ShortFormat), QStringLiteral("HH:mm:ss"),
             QStringLiteral("HH:mm")};
 }
@@ -235,7 +236,7 @@ constexpr qsizetype kExactDigits = 15;
 ValueReader::ValueReader()
     : numeric_(platform::UserLocaleProfile(platform::LocaleCategory::Numeric)),
       monetary_(platform::UserLocaleProfile(platform::LocaleCategory::Monetary)), numericLocale_(numeric_->locale),
-      timeFormats_(TimeFormats()), currencyDecimals_(ShownDecimals(vqCurrencyField))
+      currencyDecimals_(ShownDecimals(vqCurrencyField))
 {}
 
 std::optional<double> ValueReader::ReadNumber(const QString& text) const
@@ -395,7 +396,10 @@ std::optional<QDateTime> ValueReader::ReadDateTime(const QString& text, bool pla
 
 std::optional<QTime> ValueReader::ReadTime(const QString& text) const
 {
-    for (const QString& format : timeFormats_) {
+    // Made when first needed: most conditions compare no time.
+    if (!timeFormats_)
+        timeFormats_ = TimeFormats();
+    for (const QString& format : *timeFormats_) {
         const QTime time = QTime::fromString(text.trimmed(), format);
         if (time.isValid())
             return time;

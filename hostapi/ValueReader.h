@@ -44,6 +44,7 @@ struct ReadValue {
 // reader is made: a toSql call makes one and reads every value with it.
 // Texts already plain ("-1234.5", "2004, 1, 31") take a short way that
 // gives what the locale readers give; every other text goes through them.
+// A reader serves one thread (it makes the time formats when first needed).
 class ValueReader {
 public:
     ValueReader();
@@ -69,7 +70,7 @@ private:
     std::shared_ptr<const platform::LocaleProfile> numeric_;
     std::shared_ptr<const platform::LocaleProfile> monetary_;
     QLocale numericLocale_;
-    QStringList timeFormats_;
+    mutable std::optional<QStringList> timeFormats_;
     int currencyDecimals_ = 2;
 };
 
