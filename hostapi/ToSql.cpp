@@ -392,7 +392,8 @@ public:
     {}
 
     // The condition's SQL appended to out, its parameters bound.
-    void WriteTo(const QHash<QString, const SqlColumn*>& columns, QString& out)
+    // lead (" AND " or nothing) goes before it.
+    void WriteTo(const QHash<QString, const SqlColumn*>& columns, QStringView lead, QString& out)
     {
         if (condition_.field.isEmpty())
             Refuse(QStringLiteral("it has no field"));
@@ -406,7 +407,7 @@ public:
                 Refuse(QStringLiteral("value %1 is no value a condition holds").arg(texts_.size() + 1));
             texts_.append(*text);
         }
-        out += traits_.negated ? QStringView(u"NOT (") : QStringView(u"(");
+        out += lead % (traits_.negated ? QStringView(u"NOT (") : QStringView(u"("));
         ClauseTo(out);
         out += QLatin1Char(')');
     }
@@ -437,11 +438,8 @@ private:
     void Comparison(qsizetype index, QStringView op, QString& out) const
     {
         const ReadValue read = Value(index);
-        out += Operand(read);
-        out += QLatin1Char(' ');
-        out += op;
-        out += QLatin1Char(' ');
-        out += dialect_.Placeholder(*column_, read);
+        // One append: each costs more than the few characters it writes.
+        out += Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read);
     }
 
     void RequireValues(qsizetype count) const
@@ -462,11 +460,11 @@ private:
         const ReadValue lower = Value(0);
         const ReadValue upper = Value(1);
         if (lower.shownDecimals == upper.shownDecimals) {
-            out += Operand(lower);
-            out += u" BETWEEN ";
-            out += dialect_.Placeholder(*column_, lower);
-            out += u" AND ";
-            out += dialect_.Placeholder(*column_, upper);
+            // Bound in the order of the text (the operands of % are
+            // evaluated in no order).
+            const QString from = dialect_.Placeholder(*column_, lower);
+            out += Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
+                   dialect_.Placeholder(*column_, upper);
             return;
         }
         // Each bound at the precision it is written with, bound in the
@@ -582,9 +580,8 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
         // A condition of any value constrains nothing.
         if (conditions[i].operation == Operation::AnyChange)
             continue;
-        if (!sql.where.isEmpty())
-            sql.where += u" AND ";
-        ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, sql.where);
+        const QStringView lead = sql.where.isEmpty() ? QStringView() : QStringView(u" AND ");
+        ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, lead, sql.where);
     }
     return sql;
 }
