@@ -202,10 +202,13 @@ std::optional<qlonglong> PlainInteger(QStringView text)
     return integer;
 }
 
-// The plain text of a number for the locale formatters: "-1234.5".
+// The plain text of a number for the locale formatters, "-1234.500000000000000":
+// fifteen decimals, exact, whatever the C library's locale.
 std::string PlainText(double number)
 {
-    return QString::number(number, 'f', 15).toStdString();
+    char text[400];  // the longest double has 309 integer digits
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::fixed, 15);
+    return std::string(text, written.ptr);
 }
 
 std::string Latin(QStringView text)
@@ -369,8 +372,12 @@ std::optional<QDate> ValueReader::ReadDate(const QString& text, bool plainWay) c
                 return date;
         }
     }
-    std::optional<QDateTime> moment = ReadCommaForm(text, false);
-    if (!moment)
+    // The numbered forms have their commas or dashes; most texts that
+    // come this far are the locale's short dates, with neither.
+    std::optional<QDateTime> moment;
+    if (text.contains(QLatin1Char(',')))
+        moment = ReadCommaForm(text, false);
+    if (!moment && text.contains(QLatin1Char('-')))
         moment = ReadIsoForm(text, false);
     if (!moment)
         moment = FromLocaleReader(dates_.ReadDate(View(text.trimmed())));
@@ -387,10 +394,14 @@ std::optional<QDateTime> ValueReader::ReadDateTime(const QString& text, bool pla
                 return moment;
         }
     }
-    if (std::optional<QDateTime> moment = ReadCommaForm(text, true))
-        return moment;
-    if (std::optional<QDateTime> moment = ReadIsoForm(text, true))
-        return moment;
+    if (text.contains(QLatin1Char(','))) {
+        if (std::optional<QDateTime> moment = ReadCommaForm(text, true))
+            return moment;
+    }
+    if (text.contains(QLatin1Char('-'))) {
+        if (std::optional<QDateTime> moment = ReadIsoForm(text, true))
+            return moment;
+    }
     return FromLocaleReader(dates_.ReadDateTime(View(text.trimmed())));
 }
 
