@@ -3,16 +3,14 @@
 #include "host/HResultText.h"
 #include "host/HostErrors.h"
 #include "platform/registry/Activation.h"
+#include "platform/registry/ModuleEntry.h"
 #include "platform/registry/RegistryFile.h"
 #include "platform/registry/RegistryPath.h"
 
 #include <dlfcn.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <memory>
 #include <optional>
@@ -30,55 +28,6 @@ std::string DirectoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
-// Activation results that registering the module can cure.
-bool NeedsRegistration(HRESULT result)
-{
-    return result == CO_E_CLASSSTRING || result == REGDB_E_CLASSNOTREG || result == CO_E_DLLNOTFOUND;
-}
-
-HRESULT TryCreate(const IID& iid, com::ComPtr<IUnknown>* control)
-{
-    CLSID classId = CLSID_NULL;
-    HRESULT result = CLSIDFromProgID(kControlProgId, &classId);
-    if (SUCCEEDED(result))
-        result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, iid, control->PutVoid());
-    return result;
-}
-
-// Loads the module file (a regular file nobody else may write, as activation
-// requires), calls its entry point and lets it go.
-HRESULT CallModuleEntry(const std::string& moduleFile, const char* entryName, std::string* reason)
-{
-    // The same rule as activation's: code that anybody could have replaced is
-    // not loaded.
-    struct stat info {};
-    if (::stat(moduleFile.c_str(), &info) != 0) {
-        *reason = std::strerror(errno);
-        return CO_E_DLLNOTFOUND;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *reason = "not a regular file";
-        return CO_E_DLLNOTFOUND;
-    }
-    if (info.st_mode & S_IWOTH) {
-        *reason = "it is writable by everyone, so it is not loaded";
-        return E_ACCESSDENIED;
-    }
-    void* module = ::dlopen(moduleFile.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!module) {
-        const char* error = ::dlerror();
-        *reason = error ? error : "cannot be loaded";
-        return CO_E_DLLNOTFOUND;
-    }
-    using Entry = HRESULT (*)();
-    auto entry = reinterpret_cast<Entry>(::dlsym(module, entryName));
-    const HRESULT result = entry ? entry() : CO_E_ERRORINDLL;
-    if (!entry)
-        *reason = std::string("it has no ") + entryName;
-    ::dlclose(module);
-    return result;
 }
 
 // Registers the module, or says why it could not.
@@ -102,12 +51,12 @@ std::string ActivationFailure(HRESULT result)
 
 HRESULT RegisterModuleFile(const std::string& moduleFile, std::string* reason)
 {
-    return CallModuleEntry(moduleFile, "DllRegisterServer", reason);
+    return platform::CallModuleEntry(moduleFile, "DllRegisterServer", reason);
 }
 
 HRESULT UnregisterModuleFile(const std::string& moduleFile, std::string* reason)
 {
-    return CallModuleEntry(moduleFile, "DllUnregisterServer", reason);
+    return platform::CallModuleEntry(moduleFile, "DllUnregisterServer", reason);
 }
 
 bool SameModuleFile(const std::string& one, const std::string& other)
@@ -160,10 +109,10 @@ com::ComPtr<IUnknown> CreateControl(const IID& iid, const std::string& moduleFil
     }
 
     com::ComPtr<IUnknown> control;
-    const HRESULT result = TryCreate(iid, &control);
+    const HRESULT result = platform::CreateInstanceByProgId(kControlProgId, iid, control.PutVoid());
     if (SUCCEEDED(result))
         return control;
-    if (NeedsRegistration(result) && module.empty())
+    if (platform::ActivationNeedsRegistration(result) && module.empty())
         throw ComponentError("the component is not registered, and its module " + moduleFile + " is missing");
     throw ComponentError(ActivationFailure(result));
 }

@@ -2,33 +2,15 @@
 
 #include "hostapi/Error.h"
 #include "platform/registry/Activation.h"
+#include "platform/registry/ModuleEntry.h"
 
 #include <QString>
 
 #include <dlfcn.h>
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
 
 namespace movrel::hostapi {
 
 namespace {
-
-HRESULT TryActivate(com::ComPtr<IDualVQuarrin>* control)
-{
-    CLSID classId = CLSID_NULL;
-    HRESULT result = CLSIDFromProgID(kControlProgId, &classId);
-    if (SUCCEEDED(result))
-        result = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDualVQuarrin, control->PutVoid());
-    return result;
-}
-
-// Activation results that registering the module can cure.
-bool NeedsRegistration(HRESULT result)
-{
-    return result == CO_E_CLASSSTRING || result == REGDB_E_CLASSNOTREG || result == CO_E_DLLNOTFOUND;
-}
 
 [[noreturn]] void Fail(HRESULT result, const QString& what, const std::string& reason)
 {
@@ -38,32 +20,18 @@ bool NeedsRegistration(HRESULT result)
     throw Error(result, message);
 }
 
-// The same rule as activation's: code that anybody could have replaced is
-// not loaded.
+// Registers the module file, as a registration tool does.
 HRESULT RegisterModule(const std::string& file, std::string* reason)
 {
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0) {
-        *reason = file + ": " + std::strerror(errno);
-        return CO_E_DLLNOTFOUND;
-    }
-    if (!S_ISREG(info.st_mode) || (info.st_mode & S_IWOTH) != 0) {
-        *reason = file + " is not a regular file that only its owner may write";
-        return E_ACCESSDENIED;
-    }
-    void* module = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* error = ::dlerror();
-        *reason = error != nullptr ? error : file + " cannot be loaded";
-        return CO_E_DLLNOTFOUND;
-    }
-    using Entry = HRESULT (*)();
-    auto registerServer = reinterpret_cast<Entry>(::dlsym(module, "DllRegisterServer"));
-    const HRESULT result = registerServer != nullptr ? registerServer() : CO_E_ERRORINDLL;
-    if (registerServer == nullptr)
-        *reason = file + " has no DllRegisterServer";
-    ::dlclose(module);
+    const HRESULT result = platform::CallModuleEntry(file, "DllRegisterServer", reason);
+    if (FAILED(result) && !reason->empty())
+        *reason = file + ": " + *reason;
     return result;
+}
+
+HRESULT TryActivate(com::ComPtr<IDualVQuarrin>* control)
+{
+    return platform::CreateInstanceByProgId(kControlProgId, IID_IDualVQuarrin, control->PutVoid());
 }
 
 }  // namespace
@@ -84,7 +52,7 @@ com::ComPtr<IDualVQuarrin> ActivateControl()
     HRESULT result = TryActivate(&control);
     if (SUCCEEDED(result))
         return control;
-    if (!NeedsRegistration(result))
+    if (!platform::ActivationNeedsRegistration(result))
         Fail(result, QStringLiteral("Creating the VelquinReports12.Quarrin.1 control failed"),
              movrel::platform::LastActivationFailure());
     std::string reason;

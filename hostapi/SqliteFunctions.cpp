@@ -8,15 +8,35 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace movrel {
 namespace {
+
+// The number "-"? digits "e" exponent, read as strtod reads it; what
+// overflows or underflows is left to strtod, which says what it becomes.
+double Parsed(bool negative, std::string_view digits, int exponent)
+{
+    char text[64];
+    char* end = text;
+    if (negative)
+        *end++ = '-';
+    end = std::copy(digits.begin(), digits.end(), end);
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text - 1, exponent).ptr;
+    *end = '\0';
+    double value = 0;
+    if (std::from_chars(text, end, value).ec == std::errc())
+        return value;
+    return std::strtod(text, nullptr);
+}
 
 QString TextArgument(sqlite3_value* value)
 {
@@ -134,49 +154,52 @@ qsizetype CharacterLength(QStringView text, qsizetype index)
 
 QString foldCase(QStringView text)
 {
-    return text.toString().toCaseFolded();
+    // ASCII folds to its lower case; the Unicode tables are for the rest.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii)
+        return text.toString().toCaseFolded();
+    QString folded(text.size(), Qt::Uninitialized);
+    std::transform(text.begin(), text.end(), folded.begin(), [](QChar c) {
+        return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    });
+    return folded;
 }
 
 double shownNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    // The 15 significant digits the dialog's texts keep, "d.dddddddddddddde±x"
-    // (the point is the locale's; it is skipped).
+    // The 15 significant digits the dialog's texts keep, "d.dddddddddddddde±x".
+    constexpr int kDigits = 15;
     char text[48];
-    std::snprintf(text, sizeof text, "%.14e", value);
+    *std::to_chars(text, text + sizeof text - 1, value, std::chars_format::scientific, kDigits - 1).ptr = '\0';
     const bool negative = text[0] == '-';
     const char* mantissa = text + (negative ? 1 : 0);
-    std::string digits;
-    digits += mantissa[0];
-    digits.append(mantissa + 2, 14);
-    const int exponent = std::atoi(mantissa + 17);
-    // Digits before the point plus the decimals kept. The texts given to
-    // strtod hold no decimal point, which the C library's locale would name.
+    char digits[kDigits];
+    digits[0] = mantissa[0];
+    std::copy(mantissa + 2, mantissa + 1 + kDigits, digits + 1);
+    const int exponent = std::atoi(mantissa + kDigits + 2);
+    // Digits before the point plus the decimals kept.
     const int kept = exponent + 1 + decimals;
-    if (kept >= static_cast<int>(digits.size()))
-        return std::strtod((std::string(negative ? "-" : "") + digits + "e" + std::to_string(exponent - 14)).c_str(),
-                           nullptr);
+    if (kept >= kDigits)
+        return Parsed(negative, std::string_view(digits, kDigits), exponent - (kDigits - 1));
     if (kept < 0)
         return 0.0;
-    // Half away from zero, judged on the decimal digits.
-    const bool up = digits[static_cast<std::size_t>(kept)] >= '5';
-    digits.resize(static_cast<std::size_t>(kept));
-    std::string rounded = "0" + digits;
-    if (up) {
-        std::size_t i = rounded.size();
-        while (i-- > 0) {
-            if (rounded[i] == '9') {
-                rounded[i] = '0';
-                continue;
+    // Half away from zero, judged on the decimal digits; rounded holds the
+    // value times 10^decimals, with one leading digit more.
+    char rounded[kDigits + 1];
+    rounded[0] = '0';
+    std::copy(digits, digits + kept, rounded + 1);
+    if (digits[kept] >= '5') {
+        for (int i = kept; i >= 0; --i) {
+            if (rounded[i] != '9') {
+                ++rounded[i];
+                break;
             }
-            ++rounded[i];
-            break;
+            rounded[i] = '0';
         }
     }
-    // rounded holds the value times 10^decimals, with one leading digit more.
-    const std::string scaled = (negative ? "-" : "") + rounded + "e" + std::to_string(-decimals);
-    return std::strtod(scaled.c_str(), nullptr);
+    return Parsed(negative, std::string_view(rounded, static_cast<std::size_t>(kept) + 1), -decimals);
 }
 
 bool matchesLike(QStringView text, QStringView pattern)

@@ -6,10 +6,12 @@
 #include "model/ValueTypes.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLocale>
+#include <QStringBuilder>
+#include <QVarLengthArray>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <utility>
@@ -34,27 +36,80 @@ QString NumberText(const QVariant& number)
     return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
+// A JSON array of texts, written as it grows: what the list parameters
+// carry, one text per element, with what JSON escapes escaped.
+class JsonTextList {
+public:
+    void Append(QStringView text)
+    {
+        // Room for a few elements before the first growth.
+        constexpr qsizetype kFirstRoom = 64;
+        if (json_.isEmpty())
+            json_.reserve(kFirstRoom);
+        json_ += json_.isEmpty() ? QStringView(u"[\"") : QStringView(u",\"");
+        qsizetype plainFrom = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t unit = text[i].unicode();
+            if (unit >= 0x20 && unit != u'"' && unit != u'\\')
+                continue;
+            json_ += text.mid(plainFrom, i - plainFrom);
+            if (unit < 0x20)
+                json_ += QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
+            else
+                json_ += QLatin1Char('\\') + QChar(unit);
+            plainFrom = i + 1;
+        }
+        json_ += text.mid(plainFrom);
+        json_ += QLatin1Char('"');
+    }
+
+    // The whole list; the list is empty afterwards.
+    QString Take()
+    {
+        if (json_.isEmpty())
+            return QStringLiteral("[]");
+        json_ += QLatin1Char(']');
+        return std::exchange(json_, QString());
+    }
+
+private:
+    QString json_;
+};
+
+// A date as ISO writes it, yyyy-MM-dd; QDate's own writer for years
+// outside 1 to 9999.
+QString IsoDate(const QDate& date)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
+        return date.toString(Qt::ISODate);
+    const auto digit = [](int value) { return QChar(static_cast<char16_t>(u'0' + value % 10)); };
+    const QChar text[] = {digit(year / 1000), digit(year / 100), digit(year / 10), digit(year),     QLatin1Char('-'),
+                          digit(month / 10),  digit(month),      QLatin1Char('-'), digit(day / 10), digit(day)};
+    return QString(text, std::size(text));
+}
+
 // A placeholder per parameter, in the style of the caller's driver.
 class ParameterList {
 public:
     ParameterList(Placeholders style, SqlWhere& out) : style_(style), out_(out) {}
 
     // The placeholder of value, appended as the next parameter.
-    QString Bind(const QVariant& value)
+    QString Bind(QVariant value)
     {
-        out_.parameters << value;
-        const QString name = QStringLiteral("p%1").arg(out_.parameters.size());
+        out_.parameters << std::move(value);
         switch (style_) {
         case Placeholders::QuestionMark:
             return QStringLiteral("?");
         case Placeholders::Numbered:
-            return QStringLiteral("$%1").arg(out_.parameters.size());
+            return QLatin1Char('$') + QString::number(out_.parameters.size());
         case Placeholders::Colon:
-            out_.names << name;
-            return QLatin1Char(':') + name;
+            return QLatin1Char(':') + NextName();
         case Placeholders::PyFormat:
-            out_.names << name;
-            return QStringLiteral("%(") + name + QStringLiteral(")s");
+            return QStringLiteral("%(") + NextName() + QStringLiteral(")s");
         case Placeholders::Format:
             return QStringLiteral("%s");
         }
@@ -72,6 +127,13 @@ public:
     }
 
 private:
+    // The name of the parameter bound last, "p" and its number.
+    const QString& NextName()
+    {
+        out_.names << QLatin1Char('p') + QString::number(out_.parameters.size());
+        return out_.names.back();
+    }
+
     Placeholders style_;
     SqlWhere& out_;
 };
@@ -95,19 +157,37 @@ public:
         return *values_.insert(&column, parameters_.Literal(sqlColumnValue(column, dialect_, options_.qualifier)));
     }
 
+    // The column as a value compares with it: folded for a text, at the
+    // precision shown for a shown number; written once per column and precision.
+    const QString& Operand(const SqlColumn& column, std::optional<int> shownDecimals) const
+    {
+        const std::pair<const SqlColumn*, int> key(&column, shownDecimals.value_or(-1));
+        const auto written = operands_.find(key);
+        if (written != operands_.end())
+            return written->second;
+        QString operand = Value(column);
+        if (IsText(column))
+            operand = Folded(operand);
+        else if (shownDecimals)
+            operand = Shown(operand, *shownDecimals);
+        return operands_.emplace(key, std::move(operand)).first->second;
+    }
+
     // The value as texts compare: case-folded for every script.
     QString Folded(const QString& text) const
     {
         if (Sqlite())
-            return QStringLiteral("vq_fold(%1)").arg(text);
-        return QStringLiteral("lower(%1)").arg(Collated(QStringLiteral("CAST(%1 AS text)").arg(text)));
+            return QLatin1String("vq_fold(") % text % QLatin1Char(')');
+        return QLatin1String("lower(") % Collated(QLatin1String("CAST(") % text % QLatin1String(" AS text)")) %
+               QLatin1Char(')');
     }
 
     // A number at the precision the dialog shows it with.
     QString Shown(const QString& value, int decimals) const
     {
         if (Sqlite())
-            return QStringLiteral("vq_shown(%1, %2)").arg(value, QString::number(decimals));
+            return QLatin1String("vq_shown(") % value % QLatin1String(", ") % QString::number(decimals) %
+                   QLatin1Char(')');
         // Through a double, as the dialog's value was.
         return QStringLiteral("round(CAST(CAST(%1 AS double precision) AS numeric), %2)")
             .arg(value, QString::number(decimals));
@@ -143,8 +223,7 @@ public:
                                 : QVariant(QString::number(value.toDouble(), 'f', *read.shownDecimals));
             return Sqlite() ? value : QVariant(NumberText(value));
         case QMetaType::QDate:
-            // The readers give years 1 to 9999, which ISO writes as yyyy-MM-dd.
-            return value.toDate().toString(Qt::ISODate);
+            return IsoDate(value.toDate());
         case QMetaType::QDateTime:
             return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         case QMetaType::QTime:
@@ -158,14 +237,15 @@ public:
         }
     }
 
-    // One element of a JSON list. Numbers travel as texts and are cast back
-    // in SQL: SQLite's JSON reader reads reals with the C library's locale.
-    QJsonValue JsonElement(const SqlColumn& column, const ReadValue& read) const
+    // The text of one element of a JSON list. Numbers travel as texts and
+    // are cast back in SQL: SQLite's JSON reader reads reals with the C
+    // library's locale.
+    QString ListElementText(const SqlColumn& column, const ReadValue& read) const
     {
         const QVariant bound = Bound(column, read);
         if (bound.typeId() == QMetaType::LongLong || bound.typeId() == QMetaType::Double)
             return NumberText(bound);
-        return QJsonValue(bound.toString());
+        return bound.toString();
     }
 
     // value IN the JSON list bound now.
@@ -174,7 +254,8 @@ public:
         const QString element = ListElement(column, shown);
         const QString placeholder = parameters_.Bind(list);
         if (Sqlite())
-            return QStringLiteral("%1 IN (SELECT %2 FROM json_each(%3))").arg(value, element, placeholder);
+            return value % QLatin1String(" IN (SELECT ") % element % QLatin1String(" FROM json_each(") % placeholder %
+                   QLatin1String("))");
         return QStringLiteral("%1 IN (SELECT %2 FROM json_array_elements_text(CAST(%3 AS json)))")
             .arg(value, element, placeholder);
     }
@@ -184,7 +265,7 @@ public:
     {
         const QString placeholder = parameters_.Bind(pattern);
         if (Sqlite())
-            return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(folded, placeholder);
+            return folded % QLatin1String(" LIKE ") % placeholder % QLatin1String(" ESCAPE '\\'");
         // PostgreSQL's LIKE escapes with a backslash unless told otherwise.
         return QStringLiteral("%1 LIKE %2").arg(folded, Folded(placeholder));
     }
@@ -195,7 +276,7 @@ public:
     {
         const QString placeholder = parameters_.Bind(patterns);
         if (Sqlite())
-            return QStringLiteral("vq_like_any(%1, %2) = 1").arg(folded, placeholder);
+            return QLatin1String("vq_like_any(") % folded % QLatin1String(", ") % placeholder % QLatin1String(") = 1");
         return QStringLiteral("%1 LIKE ANY (ARRAY(SELECT %2 FROM json_array_elements_text(CAST(%3 AS json))))")
             .arg(folded, Folded(QStringLiteral("value")), placeholder);
     }
@@ -254,59 +335,65 @@ private:
     const SqlOptions& options_;
     ParameterList& parameters_;
     mutable QHash<const SqlColumn*, QString> values_;
+    mutable std::map<std::pair<const SqlColumn*, int>, QString> operands_;
 };
 
 // text with the LIKE escape character (backslash) before its own %, _ and
-// backslashes; the patterns of toSql use ESCAPE '\'.
-QString EscapeLikeText(const QString& text)
+// backslashes, as the patterns of toSql use ESCAPE '\'; with wildcards,
+// ? becomes _ and * becomes %.
+QString EscapeLikeText(QStringView text, bool wildcards = false)
 {
-    QString escaped;
-    escaped.reserve(text.size());
+    QString escaped(text.size() * 2, Qt::Uninitialized);
+    QChar* out = escaped.data();
     for (const QChar c : text) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            escaped += QLatin1Char('\\');
-        escaped += c;
+            *out++ = QLatin1Char('\\');
+        if (wildcards && c == QLatin1Char('?'))
+            *out++ = QLatin1Char('_');
+        else if (wildcards && c == QLatin1Char('*'))
+            *out++ = QLatin1Char('%');
+        else
+            *out++ = c;
     }
+    escaped.truncate(out - escaped.constData());
     return escaped;
 }
 
 // The pattern of "is like": the escaped value with ? as _ and * as %.
 QString LikePattern(const QString& value)
 {
-    QString pattern = EscapeLikeText(value);
-    pattern.replace(QLatin1Char('?'), QLatin1Char('_'));
-    pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
-    return pattern;
+    return EscapeLikeText(value, true);
 }
 
 // The SQL operator of each single-value operation.
-QString ComparisonOperator(OperationCode code)
+QStringView ComparisonOperator(OperationCode code)
 {
     switch (code) {
     case opcode::kEqual:
-        return QStringLiteral("=");
+        return QStringView(u"=");
     case opcode::kNotEqual:
-        return QStringLiteral("<>");
+        return QStringView(u"<>");
     case opcode::kLessThan:
-        return QStringLiteral("<");
+        return QStringView(u"<");
     case opcode::kNotLessThan:
-        return QStringLiteral(">=");
+        return QStringView(u">=");
     case opcode::kGreaterThan:
-        return QStringLiteral(">");
+        return QStringView(u">");
     default:
-        return QStringLiteral("<=");
+        return QStringView(u"<=");
     }
 }
 
 class ConditionWriter {
 public:
-    ConditionWriter(int index, const Condition& condition, const Dialect& dialect)
+    ConditionWriter(int index, const Condition& condition, const Dialect& dialect, const sql::ValueReader& reader)
         : index_(index), condition_(condition), code_(OperationFromPublic(static_cast<int>(condition.operation))),
-          traits_(TraitsOf(code_)), dialect_(dialect)
+          traits_(TraitsOf(code_)), dialect_(dialect), reader_(reader)
     {}
 
-    // The condition's SQL, its parameters bound.
-    QString Write(const QHash<QString, const SqlColumn*>& columns)
+    // The condition's SQL appended to out, its parameters bound.
+    // lead (" AND " or nothing) goes before it.
+    void WriteTo(const QHash<QString, const SqlColumn*>& columns, QStringView lead, QString& out)
     {
         if (condition_.field.isEmpty())
             Refuse(QStringLiteral("it has no field"));
@@ -318,10 +405,11 @@ public:
             const std::optional<QString> text = valueText(value);
             if (!text)
                 Refuse(QStringLiteral("value %1 is no value a condition holds").arg(texts_.size() + 1));
-            texts_ << *text;
+            texts_.append(*text);
         }
-        const QString clause = Clause();
-        return traits_.negated ? QStringLiteral("NOT (%1)").arg(clause) : QStringLiteral("(%1)").arg(clause);
+        out += lead % (traits_.negated ? QStringView(u"NOT (") : QStringView(u"("));
+        ClauseTo(out);
+        out += QLatin1Char(')');
     }
 
 private:
@@ -337,28 +425,21 @@ private:
 
     ReadValue Value(qsizetype index) const
     {
-        ReadValue read = sql::ReadRangeValue(static_cast<std::int32_t>(column_->type), texts_[index]);
+        ReadValue read = reader_.Read(static_cast<std::int32_t>(column_->type), texts_[index]);
         if (!read.value.isValid())
             Refuse(read.problem);
         return read;
     }
 
     // The column as the value compares with it.
-    QString Operand(const ReadValue& read) const
-    {
-        const QString value = dialect_.Value(*column_);
-        if (IsText(*column_))
-            return dialect_.Folded(value);
-        if (read.shownDecimals)
-            return dialect_.Shown(value, *read.shownDecimals);
-        return value;
-    }
+    const QString& Operand(const ReadValue& read) const { return dialect_.Operand(*column_, read.shownDecimals); }
 
-    // "operand op placeholder" for the value at index.
-    QString Comparison(qsizetype index, const QString& op) const
+    // "operand op placeholder" for the value at index, appended to out.
+    void Comparison(qsizetype index, QStringView op, QString& out) const
     {
         const ReadValue read = Value(index);
-        return QStringLiteral("%1 %2 %3").arg(Operand(read), op, dialect_.Placeholder(*column_, read));
+        // One append: each costs more than the few characters it writes.
+        out += Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read);
     }
 
     void RequireValues(qsizetype count) const
@@ -373,48 +454,59 @@ private:
             Refuse(QStringLiteral("patterns compare texts, and %1 is not a text column").arg(column_->name));
     }
 
-    QString Between() const
+    void Between(QString& out) const
     {
         RequireValues(2);
         const ReadValue lower = Value(0);
         const ReadValue upper = Value(1);
         if (lower.shownDecimals == upper.shownDecimals) {
-            const QString operand = Operand(lower);
+            // Bound in the order of the text (the operands of % are
+            // evaluated in no order).
             const QString from = dialect_.Placeholder(*column_, lower);
-            return QStringLiteral("%1 BETWEEN %2 AND %3").arg(operand, from, dialect_.Placeholder(*column_, upper));
+            out += Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
+                   dialect_.Placeholder(*column_, upper);
+            return;
         }
         // Each bound at the precision it is written with, bound in the
-        // order of the text (the operands of + are evaluated in no order).
-        const QString from = Comparison(0, QStringLiteral(">="));
-        return from + QStringLiteral(" AND ") + Comparison(1, QStringLiteral("<="));
+        // order of the text.
+        Comparison(0, u">=", out);
+        out += u" AND ";
+        Comparison(1, u"<=", out);
     }
 
     // The values written as the dialog shows numbers compare at the shown
     // precision, the others exactly: one list each.
     QString OneOf() const
     {
-        std::map<std::optional<int>, QJsonArray> lists;
+        // Mostly one list, seldom two: no map needed.
+        QVarLengthArray<std::pair<std::optional<int>, JsonTextList>, 2> lists;
         for (qsizetype i = 0; i < texts_.size(); ++i) {
             const ReadValue read = Value(i);
-            lists[read.shownDecimals].append(dialect_.JsonElement(*column_, read));
+            auto list = std::find_if(lists.begin(), lists.end(),
+                                     [&](const auto& entry) { return entry.first == read.shownDecimals; });
+            if (list == lists.end())
+                list = lists.insert(lists.end(), {read.shownDecimals, JsonTextList()});
+            list->second.Append(dialect_.ListElementText(*column_, read));
         }
         if (lists.empty())
-            lists[std::nullopt] = QJsonArray();
+            lists.append({std::nullopt, JsonTextList()});
+        std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto alternative = [&](std::pair<std::optional<int>, JsonTextList>& entry) {
+            return dialect_.OneOf(dialect_.Operand(*column_, entry.first), *column_, entry.first.has_value(),
+                                  entry.second.Take());
+        };
+        if (lists.size() == 1)
+            return alternative(lists.front());
         QStringList alternatives;
-        for (const auto& [decimals, list] : lists) {
-            ReadValue precision;
-            precision.shownDecimals = decimals;
-            alternatives << dialect_.OneOf(Operand(precision), *column_, decimals.has_value(),
-                                           QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
-        }
-        return alternatives.size() == 1 ? alternatives.front()
-                                        : QStringLiteral("(%1)").arg(alternatives.join(QStringLiteral(" OR ")));
+        for (auto& entry : lists)
+            alternatives << alternative(entry);
+        return QLatin1Char('(') + alternatives.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     }
 
     QString AnyLike() const
     {
         RequireText();
-        const QString folded = dialect_.Folded(dialect_.Value(*column_));
+        const QString& folded = dialect_.Operand(*column_, std::nullopt);
         // SQLite compares the patterns folded here, as its vq_fold folds the column.
         const auto pattern = [&](const QString& value) {
             const QString made = traits_.pattern == OperationPattern::Like ? LikePattern(value)
@@ -423,22 +515,23 @@ private:
         };
         if (texts_.size() == 1)
             return dialect_.Like(folded, pattern(texts_[0]));
-        QJsonArray patterns;
+        JsonTextList patterns;
         for (const QString& value : texts_)
-            patterns.append(pattern(value));
-        return dialect_.LikeAny(folded, QString::fromUtf8(QJsonDocument(patterns).toJson(QJsonDocument::Compact)));
+            patterns.Append(pattern(value));
+        return dialect_.LikeAny(folded, patterns.Take());
     }
 
-    QString Clause() const
+    void ClauseTo(QString& out) const
     {
         switch (traits_.group) {
         case OperationGroup::SingleValue:
             RequireValues(1);
-            return Comparison(0, ComparisonOperator(code_));
+            return Comparison(0, ComparisonOperator(code_), out);
         case OperationGroup::TwoValues:
-            return Between();
+            return Between(out);
         case OperationGroup::ValueList:
-            return traits_.pattern == OperationPattern::None ? OneOf() : AnyLike();
+            out += traits_.pattern == OperationPattern::None ? OneOf() : AnyLike();
+            return;
         case OperationGroup::Period:
             Refuse(QStringLiteral("a period has no dates the viewer could compare with"));
         case OperationGroup::Expression:
@@ -453,8 +546,10 @@ private:
     OperationCode code_;
     const OperationTraits& traits_;
     const Dialect& dialect_;
+    const sql::ValueReader& reader_;
     const SqlColumn* column_ = nullptr;
-    QStringList texts_;
+    // Most conditions hold one or two values.
+    QVarLengthArray<QString, 4> texts_;
 };
 
 }  // namespace
@@ -474,14 +569,20 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
     SqlWhere sql;
     ParameterList parameters(placeholders, sql);
     const Dialect writer(dialect, options, parameters);
-    QStringList clauses;
+    // The user's locales, resolved once for every value.
+    const sql::ValueReader reader;
+    // Room for a short clause and a parameter or two each, so that long lists
+    // of conditions are not copied again and again as they grow.
+    constexpr qsizetype kClauseLength = 48;
+    sql.where.reserve(conditions.size() * kClauseLength);
+    sql.parameters.reserve(conditions.size() + conditions.size() / 2);
     for (qsizetype i = 0; i < conditions.size(); ++i) {
         // A condition of any value constrains nothing.
         if (conditions[i].operation == Operation::AnyChange)
             continue;
-        clauses << ConditionWriter(static_cast<int>(i), conditions[i], writer).Write(byName);
+        const QStringView lead = sql.where.isEmpty() ? QStringView() : QStringView(u" AND ");
+        ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, lead, sql.where);
     }
-    sql.where = clauses.join(QStringLiteral(" AND "));
     return sql;
 }
 

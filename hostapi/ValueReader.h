@@ -9,13 +9,22 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
-#include <variant>
+
+#include "platform/locale/LocaleDateReader.h"
+#include "platform/locale/LocaleNumberReader.h"
+
+namespace movrel::platform {
+struct LocaleProfile;
+}
 
 namespace movrel::sql {
 
@@ -31,19 +40,38 @@ struct ReadValue {
     std::optional<int> shownDecimals;
 };
 
-// type is a VQFieldValueType.
-ReadValue ReadRangeValue(std::int32_t type, const QString& text);
+// Reads many value texts in the user's locales, resolved once when the
+// reader is made: a toSql call makes one and reads every value with it.
+// Texts already plain ("-1234.5", "2004, 1, 31") take a short way that
+// gives what the locale readers give; every other text goes through them.
+// A reader serves one thread (it makes the time formats when first needed).
+class ValueReader {
+public:
+    ValueReader();
 
-std::optional<double> ReadNumber(const QString& text);
-std::optional<QDate> ReadDate(const QString& text);
-// A date and time as written, in no time zone (Qt::UTC stands for none):
-// 2:30 on the night the clocks go forward is a time like any other.
-std::optional<QDateTime> ReadDateTime(const QString& text);
-std::optional<QTime> ReadTime(const QString& text);
-std::optional<bool> ReadBoolean(const QString& text);
+    // type is a VQFieldValueType.
+    ReadValue Read(std::int32_t type, const QString& text) const;
+    // The same reading without the short way for plain texts.
+    ReadValue ReadThroughLocale(std::int32_t type, const QString& text) const;
 
-// The decimals the dialog shows values of a number (2) or currency field
-// with (the currency's digits in the user's monetary locale).
-int ShownDecimals(std::int32_t type);
+private:
+    ReadValue ReadAnyWay(std::int32_t type, const QString& text, bool plainWay) const;
+    ReadValue ReadNumeric(std::int32_t type, const QString& text, bool plainWay) const;
+    std::optional<double> ReadNumber(const QString& text) const;
+    std::optional<bool> IsShownPlainText(std::int32_t type, const QString& text) const;
+    bool IsShownText(std::int32_t type, const QString& text, double number) const;
+    std::optional<qlonglong> IntegerValue(const QString& text, double number) const;
+    std::optional<QDate> ReadDate(const QString& text, bool plainWay) const;
+    std::optional<QDateTime> ReadDateTime(const QString& text, bool plainWay) const;
+    std::optional<QTime> ReadTime(const QString& text) const;
+
+    platform::LocaleNumberReader numbers_;
+    platform::LocaleDateReader dates_;
+    std::shared_ptr<const platform::LocaleProfile> numeric_;
+    std::shared_ptr<const platform::LocaleProfile> monetary_;
+    QLocale numericLocale_;
+    mutable std::optional<QStringList> timeFormats_;
+    int currencyDecimals_ = 2;
+};
 
 }  // namespace movrel::sql

@@ -1,7 +1,8 @@
 // Reading a selection text back and writing SQL against writing the text:
 // BM_ParseFormula reads the text that BM_BuildSelectionText writes for the
 // same ranges, and BM_ToSql writes the SQL of the same conditions, so that
-// the times compare directly. en_US is pinned so that every machine
+// the times compare directly (BM_ToSqlShownValues with the values as the
+// dialog shows them). en_US is pinned so that every machine
 // writes the same text.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include "platform/locale/UserLocale.h"
 #include "text/Utf.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -187,10 +189,53 @@ void BM_ToSql(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same conditions with their numbers, amounts and dates as the dialog
+// shows them in en_US ("1,234.50", "$12,345.67", "1/31/2004"): what a host
+// passes on from the dialog, read by the locale readers all the way.
+QString ShownText(FieldType type, const QString& plain)
+{
+    std::optional<std::u16string> shown;
+    if (type == FieldType::Number)
+        shown = platform::FormatLocaleNumber(plain.toStdString());
+    else if (type == FieldType::Currency)
+        shown = platform::FormatLocaleCurrency(plain.toStdString());
+    else if (type == FieldType::Date) {
+        const QStringList parts = plain.split(QLatin1Char(','));
+        if (parts.size() == 3)
+            shown = platform::FormatLocaleShortDate(parts[0].toInt(), parts[1].toInt(), parts[2].toInt());
+    }
+    return shown ? QString::fromStdU16String(*shown) : plain;
+}
+
+void BM_ToSqlShownValues(benchmark::State& state)
+{
+    platform::ScopedUserLocale locale("en_US");
+    const std::optional<ParseInput> input = InputFor(state);
+    if (!input)
+        return;
+    QList<Condition> conditions = parseFormula(input->text, input->fields);
+    for (Condition& condition : conditions) {
+        if (condition.operation == Operation::Expression)
+            condition.operation = Operation::Equal;
+        const auto field = std::find_if(input->fields.begin(), input->fields.end(),
+                                        [&](const Field& f) { return f.name == condition.field; });
+        for (QVariant& value : condition.values)
+            value = ShownText(field->type, value.toString());
+    }
+    const QList<SqlColumn> columns(input->fields.begin(), input->fields.end());
+    for (auto _ : state) {
+        SqlWhere sql = toSql(conditions, columns, SqlDialect::Sqlite);
+        benchmark::DoNotOptimize(sql.where.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_BuildSelectionText)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseFormula)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseFormulaAndDestroy)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ToSql)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ToSqlShownValues)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace movrel
