@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/locale/LocaleProfile.h"
 #include "platform/locale/NumberTextScanner.h"
@@ -49,31 +51,50 @@ char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& 
 
 // The value of text when it is a plain decimal: "-"? digits (point digits)?
 // Empty when it is not one (or overflows), for the full scan to decide.
+// Up to 15 digits the value is computed without a parse: the digits as an
+// integer are an exact double, and so is a power of ten up to 10^22, so
+// that one division rounds as a correct parse rounds.
 std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point)
 {
     constexpr std::size_t kLongest = 64;
+    constexpr int kExactDigits = 15;  // below 2^53
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (point == 0 || text.empty() || text.size() > kLongest)
         return std::nullopt;
     // Text and copy advance together: each unit becomes one char.
     char plain[kLongest];
     std::size_t at = 0;
+    std::int64_t digits = 0;
+    int count = 0;
     const auto copyDigits = [&] {
         const std::size_t start = at;
-        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at)
+        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
             plain[at] = static_cast<char>(text[at]);
+            if (++count <= kExactDigits)
+                digits = digits * 10 + (text[at] - u'0');
+        }
         return at > start;
     };
-    if (text[0] == u'-')
+    const bool negative = text[0] == u'-';
+    if (negative)
         plain[at++] = '-';
     if (!copyDigits())
         return std::nullopt;
+    int decimals = 0;
     if (at < text.size() && text[at] == point) {
         plain[at++] = '.';
+        const std::size_t fractionStart = at;
         if (!copyDigits())
             return std::nullopt;
+        decimals = static_cast<int>(at - fractionStart);
     }
     if (at != text.size())
         return std::nullopt;
+    if (count <= kExactDigits) {
+        const double value = static_cast<double>(digits) / kPowers[decimals];
+        return negative ? -value : value;
+    }
     double value = 0;
     const auto [last, error] = std::from_chars(plain, plain + at, value);
     if (error != std::errc() || last != plain + at || !std::isfinite(value))

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -84,6 +87,38 @@ TEST(LocaleNumberReaderTest, ReadsPlainDecimalsLikeEveryOtherText)
     const std::optional<double> negativeZero = LocaleNumberReader().Read(u"-0");
     ASSERT_TRUE(negativeZero.has_value());
     EXPECT_TRUE(std::signbit(*negativeZero));
+}
+
+// Short plain decimals are computed rather than parsed; they must come out
+// exactly as a correct parse gives them, to the last bit.
+TEST(LocaleNumberReaderTest, ReadsShortPlainDecimalsToTheSameDouble)
+{
+    ScopedUserLocale pin("en_US");
+    const LocaleNumberReader reader;
+    std::vector<std::string> texts = {"999999999999999",
+                                      "0.000000000000001",
+                                      "-99999999999999.9",
+                                      "9999999999999999",
+                                      "0.1",
+                                      "1234567.890123456",
+                                      "-0.0",
+                                      "000000000000000.7"};
+    std::mt19937_64 random(20041);
+    for (int i = 0; i < 20000; ++i) {
+        std::string digits = std::to_string(random() % 1000000000000000ULL);
+        const std::size_t point = random() % (digits.size() + 1);
+        if (point < digits.size())
+            digits.insert(point, ".");
+        texts.push_back(random() % 2 ? "-" + digits : digits);
+    }
+    for (const std::string& text : texts) {
+        double parsed = 0;
+        const auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        ASSERT_TRUE(error == std::errc() && last == text.data() + text.size()) << text;
+        const std::optional<double> read = reader.Read(std::u16string(text.begin(), text.end()));
+        ASSERT_TRUE(read.has_value()) << text;
+        EXPECT_EQ(std::memcmp(&*read, &parsed, sizeof parsed), 0) << text;
+    }
 }
 
 // Numbers as the numeric locale writes them, and no amounts.
