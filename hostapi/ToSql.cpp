@@ -36,6 +36,19 @@ QString NumberText(const QVariant& number)
     return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
 }
 
+// pieces appended to out in one step. QString's own += of a QStringBuilder
+// reserves twice the capacity whenever the text is over half full, which
+// copies a long WHERE text again and again; resize grows it as append does.
+template <typename A, typename B>
+void AppendTo(QString& out, const QStringBuilder<A, B>& pieces)
+{
+    using Pieces = QConcatenable<QStringBuilder<A, B>>;
+    const qsizetype at = out.size();
+    out.resize(at + Pieces::size(pieces));
+    QChar* end = out.data() + at;
+    Pieces::appendTo(pieces, end);
+}
+
 // A JSON array of texts, written as it grows: what the list parameters
 // carry, one text per element, with what JSON escapes escaped.
 class JsonTextList {
@@ -46,17 +59,24 @@ public:
         constexpr qsizetype kFirstRoom = 64;
         if (json_.isEmpty())
             json_.reserve(kFirstRoom);
-        json_ += json_.isEmpty() ? QStringView(u"[\"") : QStringView(u",\"");
+        const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
+        const QStringView opening = json_.isEmpty() ? QStringView(u"[\"") : QStringView(u",\"");
+        // Most texts escape nothing: copied whole.
+        if (std::all_of(text.begin(), text.end(), plain)) {
+            AppendTo(json_, opening % text % QLatin1Char('"'));
+            return;
+        }
+        json_ += opening;
         qsizetype plainFrom = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t unit = text[i].unicode();
-            if (unit >= 0x20 && unit != u'"' && unit != u'\\')
+            const QChar c = text[i];
+            if (plain(c))
                 continue;
             json_ += text.mid(plainFrom, i - plainFrom);
-            if (unit < 0x20)
-                json_ += QStringLiteral("\\u%1").arg(static_cast<uint>(unit), 4, 16, QLatin1Char('0'));
+            if (c.unicode() < 0x20)
+                json_ += QStringLiteral("\\u%1").arg(static_cast<uint>(c.unicode()), 4, 16, QLatin1Char('0'));
             else
-                json_ += QLatin1Char('\\') + QChar(unit);
+                json_ += QLatin1Char('\\') + c;
             plainFrom = i + 1;
         }
         json_ += text.mid(plainFrom);
@@ -100,7 +120,7 @@ public:
     // The placeholder of value, appended as the next parameter.
     QString Bind(QVariant value)
     {
-        out_.parameters << std::move(value);
+        out_.parameters.emplaceBack(std::move(value));
         switch (style_) {
         case Placeholders::QuestionMark:
             return QStringLiteral("?");
@@ -213,8 +233,14 @@ public:
     QVariant Bound(const SqlColumn& column, const ReadValue& read) const
     {
         const QVariant& value = read.value;
-        if (IsText(column))
-            return Sqlite() ? QVariant(foldCase(value.toString())) : value;
+        if (IsText(column)) {
+            if (!Sqlite())
+                return value;
+            // A text column's value is a text: folded where it is.
+            if (value.typeId() == QMetaType::QString)
+                return foldCase(*static_cast<const QString*>(value.constData()));
+            return foldCase(value.toString());
+        }
         switch (value.typeId()) {
         case QMetaType::LongLong:
         case QMetaType::Double:
@@ -384,6 +410,39 @@ QStringView ComparisonOperator(OperationCode code)
     }
 }
 
+// The columns by name. The conditions of a host mostly share the storage of
+// their field names (copies of one text), so a name already looked up is
+// known again by where its characters lie, without hashing it again.
+class ColumnIndex {
+public:
+    explicit ColumnIndex(const QList<SqlColumn>& columns)
+    {
+        for (const SqlColumn& column : columns)
+            byName_.insert(column.name, &column);
+    }
+
+    const SqlColumn* Find(const QString& name)
+    {
+        for (const Known& known : known_) {
+            if (known.characters == name.constData() && known.size == name.size())
+                return known.column;
+        }
+        const SqlColumn* column = byName_.value(name);
+        if (known_.size() < known_.capacity())
+            known_.append({name.constData(), name.size(), column});
+        return column;
+    }
+
+private:
+    struct Known {
+        const QChar* characters;
+        qsizetype size;
+        const SqlColumn* column;
+    };
+    QHash<QString, const SqlColumn*> byName_;
+    QVarLengthArray<Known, 8> known_;
+};
+
 class ConditionWriter {
 public:
     ConditionWriter(int index, const Condition& condition, const Dialect& dialect, const sql::ValueReader& reader)
@@ -393,21 +452,29 @@ public:
 
     // The condition's SQL appended to out, its parameters bound.
     // lead (" AND " or nothing) goes before it.
-    void WriteTo(const QHash<QString, const SqlColumn*>& columns, QStringView lead, QString& out)
+    void WriteTo(ColumnIndex& columns, QStringView lead, QString& out)
     {
         if (condition_.field.isEmpty())
             Refuse(QStringLiteral("it has no field"));
-        column_ = columns.value(condition_.field);
+        column_ = columns.Find(condition_.field);
         if (!column_)
             Refuse(QStringLiteral("the table has no column %1").arg(condition_.field));
+        // A text value is read where it is; only the others are written
+        // as texts (and kept here, at a place that stays put).
         texts_.reserve(condition_.values.size());
+        written_.reserve(condition_.values.size());
         for (const QVariant& value : condition_.values) {
-            const std::optional<QString> text = valueText(value);
+            if (value.typeId() == QMetaType::QString) {
+                texts_.append(static_cast<const QString*>(value.constData()));
+                continue;
+            }
+            std::optional<QString> text = valueText(value);
             if (!text)
                 Refuse(QStringLiteral("value %1 is no value a condition holds").arg(texts_.size() + 1));
-            texts_.append(*text);
+            written_.append(std::move(*text));
+            texts_.append(&written_.back());
         }
-        out += lead % (traits_.negated ? QStringView(u"NOT (") : QStringView(u"("));
+        AppendTo(out, lead % (traits_.negated ? QStringView(u"NOT (") : QStringView(u"(")));
         ClauseTo(out);
         out += QLatin1Char(')');
     }
@@ -425,7 +492,7 @@ private:
 
     ReadValue Value(qsizetype index) const
     {
-        ReadValue read = reader_.Read(static_cast<std::int32_t>(column_->type), texts_[index]);
+        ReadValue read = reader_.Read(static_cast<std::int32_t>(column_->type), *texts_[index]);
         if (!read.value.isValid())
             Refuse(read.problem);
         return read;
@@ -439,7 +506,7 @@ private:
     {
         const ReadValue read = Value(index);
         // One append: each costs more than the few characters it writes.
-        out += Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read);
+        AppendTo(out, Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read));
     }
 
     void RequireValues(qsizetype count) const
@@ -463,8 +530,8 @@ private:
             // Bound in the order of the text (the operands of % are
             // evaluated in no order).
             const QString from = dialect_.Placeholder(*column_, lower);
-            out += Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
-                   dialect_.Placeholder(*column_, upper);
+            AppendTo(out, Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
+                              dialect_.Placeholder(*column_, upper));
             return;
         }
         // Each bound at the precision it is written with, bound in the
@@ -514,10 +581,10 @@ private:
             return dialect_.Sqlite() ? foldCase(made) : made;
         };
         if (texts_.size() == 1)
-            return dialect_.Like(folded, pattern(texts_[0]));
+            return dialect_.Like(folded, pattern(*texts_[0]));
         JsonTextList patterns;
-        for (const QString& value : texts_)
-            patterns.Append(pattern(value));
+        for (const QString* value : texts_)
+            patterns.Append(pattern(*value));
         return dialect_.LikeAny(folded, patterns.Take());
     }
 
@@ -549,7 +616,8 @@ private:
     const sql::ValueReader& reader_;
     const SqlColumn* column_ = nullptr;
     // Most conditions hold one or two values.
-    QVarLengthArray<QString, 4> texts_;
+    QVarLengthArray<const QString*, 4> texts_;
+    QVarLengthArray<QString, 4> written_;
 };
 
 }  // namespace
@@ -563,9 +631,7 @@ SqlColumn::SqlColumn(const Field& field) : name(field.name), type(field.type) {}
 SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& columns, SqlDialect dialect,
                Placeholders placeholders, const SqlOptions& options)
 {
-    QHash<QString, const SqlColumn*> byName;
-    for (const SqlColumn& column : columns)
-        byName.insert(column.name, &column);
+    ColumnIndex byName(columns);
     SqlWhere sql;
     ParameterList parameters(placeholders, sql);
     const Dialect writer(dialect, options, parameters);

@@ -328,6 +328,12 @@ std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QStri
     const platform::NumberAffixes& affixes = negativeShown ? negative : positive;
     const platform::DigitGrouping& grouping = profile.grouping;
     if (grouping.primary > 0 && plain->integer.size() >= grouping.primary + grouping.minimumDigits) {
+        // The shown text holds the group separator; a plain text holds
+        // nothing but digits, a point and a minus sign.
+        const auto plainCharacter = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-'; };
+        const std::u16string& separator = profile.groupSeparator;
+        if (!std::all_of(separator.begin(), separator.end(), plainCharacter))
+            return false;
         const platform::PlainDecimal value{negativeShown, Latin(plain->integer), Latin(plain->fraction)};
         const std::u16string shown = affixes.prefix + platform::LocaleNumberBody(profile, value) + affixes.suffix;
         return shown.size() <= platform::kMaxLocaleTextLength && std::u16string_view(shown) == View(text);
