@@ -364,31 +364,39 @@ private:
     mutable std::map<std::pair<const SqlColumn*, int>, QString> operands_;
 };
 
+// How a value becomes a LIKE pattern.
+struct PatternForm {
+    bool wildcards = false;   // ? becomes _ and * becomes %
+    bool startsWith = false;  // a % after the text
+    bool folded = false;      // case-folded, as SQLite's vq_fold folds the column
+};
+
 // text with the LIKE escape character (backslash) before its own %, _ and
-// backslashes, as the patterns of toSql use ESCAPE '\'; with wildcards,
-// ? becomes _ and * becomes %.
-QString EscapeLikeText(QStringView text, bool wildcards = false)
+// backslashes, as the patterns of toSql use ESCAPE '\'; written as form says.
+// An ASCII text is folded on the way; folding touches none of the
+// characters escaped or turned into wildcards.
+QString LikePattern(QStringView text, PatternForm form)
 {
-    QString escaped(text.size() * 2, Qt::Uninitialized);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    const bool foldHere = form.folded && ascii;
+    QString escaped(text.size() * 2 + 1, Qt::Uninitialized);
     QChar* out = escaped.data();
     for (const QChar c : text) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
             *out++ = QLatin1Char('\\');
-        if (wildcards && c == QLatin1Char('?'))
+        if (form.wildcards && c == QLatin1Char('?'))
             *out++ = QLatin1Char('_');
-        else if (wildcards && c == QLatin1Char('*'))
+        else if (form.wildcards && c == QLatin1Char('*'))
             *out++ = QLatin1Char('%');
+        else if (foldHere && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            *out++ = QChar(c.unicode() + (u'a' - u'A'));
         else
             *out++ = c;
     }
+    if (form.startsWith)
+        *out++ = QLatin1Char('%');
     escaped.truncate(out - escaped.constData());
-    return escaped;
-}
-
-// The pattern of "is like": the escaped value with ? as _ and * as %.
-QString LikePattern(const QString& value)
-{
-    return EscapeLikeText(value, true);
+    return form.folded && !ascii ? foldCase(escaped) : escaped;
 }
 
 // The SQL operator of each single-value operation.
@@ -575,11 +583,11 @@ private:
         RequireText();
         const QString& folded = dialect_.Operand(*column_, std::nullopt);
         // SQLite compares the patterns folded here, as its vq_fold folds the column.
-        const auto pattern = [&](const QString& value) {
-            const QString made = traits_.pattern == OperationPattern::Like ? LikePattern(value)
-                                                                           : EscapeLikeText(value) + QLatin1Char('%');
-            return dialect_.Sqlite() ? foldCase(made) : made;
-        };
+        PatternForm form;
+        form.wildcards = traits_.pattern == OperationPattern::Like;
+        form.startsWith = !form.wildcards;
+        form.folded = dialect_.Sqlite();
+        const auto pattern = [&](const QString& value) { return LikePattern(value, form); };
         if (texts_.size() == 1)
             return dialect_.Like(folded, pattern(*texts_[0]));
         JsonTextList patterns;

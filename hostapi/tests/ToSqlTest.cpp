@@ -110,6 +110,28 @@ TEST(ToSql, EscapesThePatternsOfLikeAndStartWith)
     }
 }
 
+// SQLite compares folded texts: its patterns are folded too, escapes and
+// wildcards untouched, in ASCII and beyond.
+TEST(ToSql, FoldsThePatternsOfSqlite)
+{
+    const struct {
+        Operation operation;
+        const char* value;
+        const char* pattern;
+    } cases[] = {
+        {Operation::Like, "Ab%C?", "ab\\%c_"},
+        {Operation::Like, "\xc3\x84\xc3\x96_*", "\xc3\xa4\xc3\xb6\\_%"},
+        {Operation::StartWith, "\xc3\x9cN?*", "\xc3\xbcn?*%"},
+        {Operation::StartWith, "X_Y", "x\\_y%"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.value);
+        const SqlWhere sql = toSql({{QStringLiteral("name"), test.operation, {QString::fromUtf8(test.value)}}},
+                                   kColumns, SqlDialect::Sqlite);
+        EXPECT_EQ(sql.parameters, QList<QVariant>{QString::fromUtf8(test.pattern)});
+    }
+}
+
 TEST(ToSql, RefusesConditionsWithoutTranslationNamingTheirIndex)
 {
     const struct {
