@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -169,6 +170,15 @@ double shownNumber(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
+    // The double of a decimal with these decimals and at most 15 digits is
+    // shown as that decimal, with nothing left to round, and reads back as
+    // itself: the common case of a value typed as it is shown.
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7};
+    if (decimals >= 0 && decimals < static_cast<int>(std::size(kPowers))) {
+        const double scaled = std::round(value * kPowers[decimals]);
+        if (std::fabs(scaled) < 1e15 && scaled / kPowers[decimals] == value)
+            return value;
+    }
     // The 15 significant digits the dialog's texts keep, "d.dddddddddddddde±x".
     constexpr int kDigits = 15;
     char text[48];

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace movrel::testing {
@@ -39,6 +44,30 @@ TEST(ShownNumber, RoundsAsTheDialogShowsInEveryCLocale)
         }
     }
     std::setlocale(LC_ALL, previous.c_str());
+}
+
+// A number written with as many decimals as shown, in at most 15 digits,
+// shows as itself, to the last bit (and zero keeps its sign).
+TEST(ShownNumber, KeepsNumbersWrittenWithTheShownDecimals)
+{
+    std::mt19937_64 random(4242);
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = static_cast<int>(random() % 7);
+        const std::uint64_t limit = 1000000000000000ULL >> (random() % 40);
+        std::string text = std::to_string(random() % limit);
+        if (decimals > 0) {
+            text.insert(
+                0,
+                std::string(static_cast<std::size_t>(std::max(0, decimals + 1 - static_cast<int>(text.size()))), '0'));
+            text.insert(text.size() - static_cast<std::size_t>(decimals), ".");
+        }
+        if (random() % 2)
+            text.insert(0, "-");
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        const double shown = shownNumber(value, decimals);
+        EXPECT_EQ(std::memcmp(&shown, &value, sizeof value), 0) << text << " at " << decimals;
+    }
 }
 
 TEST(MatchesLike, ReadsWildcardsAndEscapes)
