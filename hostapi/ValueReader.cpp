@@ -301,7 +301,11 @@ std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QStri
     const bool currency = type == vqCurrencyField;
     const platform::LocaleProfile& profile = currency ? *monetary_ : *numeric_;
     const int decimals = currency ? profile.currencyDigits : 2;
-    if (decimals > 0 && View(text).find(profile.decimalPoint) == std::u16string_view::npos)
+    // A plain text holds the point "." where it holds one.
+    const bool holdsPoint = profile.decimalPoint == u"."
+                                ? plain->point
+                                : View(text).find(profile.decimalPoint) != std::u16string_view::npos;
+    if (decimals > 0 && !holdsPoint)
         return false;
     if (profile.decimalPoint != u"." || profile.zeroDigit != u'0')
         return std::nullopt;
