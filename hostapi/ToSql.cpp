@@ -39,6 +39,7 @@ QString NumberText(const QVariant& number)
 // pieces appended to out in one step. QString's own += of a QStringBuilder
 // reserves twice the capacity whenever the text is over half full, which
 // copies a long WHERE text again and again; resize grows it as append does.
+// The pieces must not refer to out, which may move.
 template <typename A, typename B>
 void AppendTo(QString& out, const QStringBuilder<A, B>& pieces)
 {
