@@ -89,45 +89,35 @@ TEST(ToSql, WritesPostgreSqlCastsAndCollation)
     EXPECT_EQ(sql.parameters, (QList<QVariant>{QStringLiteral("Ann"), QStringLiteral("7")}));
 }
 
+// SQLite compares folded texts: its patterns are folded too, escapes and
+// wildcards untouched, in ASCII and beyond.
 TEST(ToSql, EscapesThePatternsOfLikeAndStartWith)
 {
     const struct {
+        SqlDialect dialect;
         Operation operation;
         const char* value;
         const char* pattern;
     } cases[] = {
-        {Operation::Like, "plain", "plain"},        {Operation::Like, "100%", "100\\%"},
-        {Operation::Like, "a_b", "a\\_b"},          {Operation::Like, "back\\slash", "back\\\\slash"},
-        {Operation::Like, "a?b*", "a_b%"},          {Operation::Like, "*%?_", "%\\%_\\_"},
-        {Operation::StartWith, "a?b*", "a?b*%"},    {Operation::StartWith, "*%?_", "*\\%?\\_%"},
-        {Operation::NotStartWith, "50%", "50\\%%"}, {Operation::NotLike, "x", "x"},
+        {SqlDialect::PostgreSql, Operation::Like, "plain", "plain"},
+        {SqlDialect::PostgreSql, Operation::Like, "100%", "100\\%"},
+        {SqlDialect::PostgreSql, Operation::Like, "a_b", "a\\_b"},
+        {SqlDialect::PostgreSql, Operation::Like, "back\\slash", "back\\\\slash"},
+        {SqlDialect::PostgreSql, Operation::Like, "a?b*", "a_b%"},
+        {SqlDialect::PostgreSql, Operation::Like, "*%?_", "%\\%_\\_"},
+        {SqlDialect::PostgreSql, Operation::StartWith, "a?b*", "a?b*%"},
+        {SqlDialect::PostgreSql, Operation::StartWith, "*%?_", "*\\%?\\_%"},
+        {SqlDialect::PostgreSql, Operation::NotStartWith, "50%", "50\\%%"},
+        {SqlDialect::PostgreSql, Operation::NotLike, "x", "x"},
+        {SqlDialect::Sqlite, Operation::Like, "Ab%C?", "ab\\%c_"},
+        {SqlDialect::Sqlite, Operation::Like, "\xc3\x84\xc3\x96_*", "\xc3\xa4\xc3\xb6\\_%"},
+        {SqlDialect::Sqlite, Operation::StartWith, "\xc3\x9cN?*", "\xc3\xbcn?*%"},
+        {SqlDialect::Sqlite, Operation::StartWith, "X_Y", "x\\_y%"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.value);
-        const SqlWhere sql = toSql({{QStringLiteral("name"), test.operation, {QString::fromLatin1(test.value)}}},
-                                   kColumns, SqlDialect::PostgreSql);
-        EXPECT_EQ(sql.parameters, QList<QVariant>{QString::fromLatin1(test.pattern)});
-    }
-}
-
-// SQLite compares folded texts: its patterns are folded too, escapes and
-// wildcards untouched, in ASCII and beyond.
-TEST(ToSql, FoldsThePatternsOfSqlite)
-{
-    const struct {
-        Operation operation;
-        const char* value;
-        const char* pattern;
-    } cases[] = {
-        {Operation::Like, "Ab%C?", "ab\\%c_"},
-        {Operation::Like, "\xc3\x84\xc3\x96_*", "\xc3\xa4\xc3\xb6\\_%"},
-        {Operation::StartWith, "\xc3\x9cN?*", "\xc3\xbcn?*%"},
-        {Operation::StartWith, "X_Y", "x\\_y%"},
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.value);
-        const SqlWhere sql = toSql({{QStringLiteral("name"), test.operation, {QString::fromUtf8(test.value)}}},
-                                   kColumns, SqlDialect::Sqlite);
+        const SqlWhere sql =
+            toSql({{QStringLiteral("name"), test.operation, {QString::fromUtf8(test.value)}}}, kColumns, test.dialect);
         EXPECT_EQ(sql.parameters, QList<QVariant>{QString::fromUtf8(test.pattern)});
     }
 }
