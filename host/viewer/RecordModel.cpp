@@ -20,6 +20,27 @@ QColor NullColour()
     return colour;
 }
 
+// The roles that show the cell as the user reads it.
+bool ShowsCell(int role)
+{
+    return role == Qt::DisplayRole || role == Qt::ForegroundRole || role == Qt::TextAlignmentRole ||
+           role == Qt::ToolTipRole;
+}
+
+QVariant CellRole(const CellText& cell, int role)
+{
+    switch (role) {
+    case Qt::DisplayRole:
+        return cell.display;
+    case Qt::ForegroundRole:
+        return cell.null ? QVariant(NullColour()) : QVariant();
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(cell.alignment);
+    default:
+        return CellToolTip(cell);
+    }
+}
+
 }  // namespace
 
 RecordModel::~RecordModel() = default;
@@ -260,24 +281,32 @@ std::optional<CellText> RecordModel::CellAt(const QModelIndex& index) const
 
 QVariant RecordModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ForegroundRole &&
-        role != Qt::TextAlignmentRole && role != Qt::ToolTipRole)
-        return {};
-    const QVariant* value = ValueAt(index, role == Qt::DisplayRole || role == Qt::EditRole);
+    QModelRoleData roleData(role);
+    multiData(index, roleData);
+    return roleData.data();
+}
+
+void RecordModel::multiData(const QModelIndex& index, QModelRoleDataSpan roleData) const
+{
+    bool wanted = false;  // a role whose asking brings the rows
+    bool reads = false;
+    for (QModelRoleData& asked : roleData) {
+        asked.clearData();
+        wanted = wanted || asked.role() == Qt::DisplayRole || asked.role() == Qt::EditRole;
+        reads = reads || asked.role() == Qt::EditRole || ShowsCell(asked.role());
+    }
+    const QVariant* value = reads ? ValueAt(index, wanted) : nullptr;
     if (!value)
-        return {};
-    if (role == Qt::EditRole)
-        return *value;
-    const CellText cell = FormatterOf(index.column()).Format(*value);
-    switch (role) {
-    case Qt::DisplayRole:
-        return cell.display;
-    case Qt::ForegroundRole:
-        return cell.null ? QVariant(NullColour()) : QVariant();
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(cell.alignment);
-    default:
-        return CellToolTip(cell);
+        return;
+    std::optional<CellText> cell;  // formatted once, when a role needs it
+    for (QModelRoleData& asked : roleData) {
+        if (asked.role() == Qt::EditRole) {
+            asked.setData(*value);
+        } else if (ShowsCell(asked.role())) {
+            if (!cell)
+                cell = FormatterOf(index.column()).Format(*value);
+            asked.setData(CellRole(*cell, asked.role()));
+        }
     }
 }
 

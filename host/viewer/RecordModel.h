@@ -67,6 +67,9 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // Every role a view asks of one cell from one reading of its value
+    // (a delegate asks for several at each paint).
+    void multiData(const QModelIndex& index, QModelRoleDataSpan roleData) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;

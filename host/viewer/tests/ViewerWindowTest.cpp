@@ -12,6 +12,7 @@
 #include "host/viewer/tests/LargeTableChecks.h"
 #include "host/viewer/tests/TestDatabases.h"
 #include "host/viewer/tests/ViewerProgram.h"
+#include "model/SelectionOperation.h"
 #include "platform/locale/UserLocale.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +99,21 @@ protected:
             if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
                 return box;
         return nullptr;
+    }
+
+    // Shows window with only the sample's orders from the USA kept.
+    static void ShowUsaOrders(ViewerWindow& window)
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        host::ScenarioRange usa;
+        usa.field = u"Country";
+        usa.operation = vqSelectEqual;
+        usa.values = {u"USA"};
+        window.SetConditions({usa});
+        window.WaitUntilIdle();
+        ASSERT_EQ(window.Refusal(), QString());
+        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
     }
 
     static QMenu& MenuNamed(ViewerWindow& window, const char* title)
@@ -394,16 +410,7 @@ TEST_F(ViewerWindowTest, CtrlRRunsTheSelectionDialog)
         SCOPED_TRACE(test.label);
         const std::unique_ptr<ViewSession> session = OpenSample();
         ViewerWindow window(*session);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        host::ScenarioRange usa;
-        usa.field = u"Country";
-        usa.operation = 2;
-        usa.values = {u"USA"};
-        window.SetConditions({usa});
-        window.WaitUntilIdle();
-        ASSERT_EQ(window.Refusal(), QString());
-        ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
+        ASSERT_NO_FATAL_FAILURE(ShowUsaOrders(window));
         bool answered = false;
         AnswerNextDialog(test.answer, &answered);
         QTest::keyClick(&window, Qt::Key_R, Qt::ControlModifier);
@@ -658,15 +665,7 @@ TEST_F(ViewerWindowTest, RefusesASelectionFileThatDoesNotFitTheTableWhole)
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    host::ScenarioRange usa;
-    usa.field = u"Country";
-    usa.operation = 2;
-    usa.values = {u"USA"};
-    window.SetConditions({usa});
-    window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
+    ASSERT_NO_FATAL_FAILURE(ShowUsaOrders(window));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("other-table.json"));
     QFile file(path);
@@ -745,15 +744,7 @@ TEST_F(ViewerWindowTest, CtrlCCopiesTheSelectedRowsAndCopySqlWithValuesTheStatem
 {
     const std::unique_ptr<ViewSession> session = OpenSample();
     ViewerWindow window(*session);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    host::ScenarioRange usa;
-    usa.field = u"Country";
-    usa.operation = 2;
-    usa.values = {u"USA"};
-    window.SetConditions({usa});
-    window.WaitUntilIdle();
-    ASSERT_EQ(Text(window, "recordCount"), QStringLiteral("900 of 3,000 records"));
+    ASSERT_NO_FATAL_FAILURE(ShowUsaOrders(window));
     QTableView& view = RecordsOf(window);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(view.model()->index(0, 0)).center());
     QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -881,7 +872,7 @@ host::ScenarioRange OneOf(const char16_t* field, const QStringList& values)
 {
     host::ScenarioRange range;
     range.field = field;
-    range.operation = 10;  // is one of
+    range.operation = vqSelectOneOf;
     for (const QString& value : values)
         range.values.push_back(value.toStdU16String());
     return range;
