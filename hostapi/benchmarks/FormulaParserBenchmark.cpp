@@ -134,9 +134,9 @@ std::optional<ParseInput> InputFor(benchmark::State& state)
     return input;
 }
 
-// The reading alone: the conditions it gives are the caller's, and are
-// destroyed with the timer stopped (BM_ParseFormulaAndDestroy counts both).
-void BM_ParseFormula(benchmark::State& state)
+// The reading alone times the conditions it gives, which are the caller's
+// and are destroyed with the timer stopped; withDestruction counts both.
+void TimeParseFormula(benchmark::State& state, bool withDestruction)
 {
     platform::ScopedUserLocale locale("en_US");
     const std::optional<ParseInput> input = InputFor(state);
@@ -146,47 +146,23 @@ void BM_ParseFormula(benchmark::State& state)
         QList<Condition> conditions = parseFormula(input->text, input->fields);
         benchmark::DoNotOptimize(conditions.data());
         benchmark::ClobberMemory();
-        state.PauseTiming();
-        conditions = {};
-        state.ResumeTiming();
+        if (!withDestruction) {
+            state.PauseTiming();
+            conditions = {};
+            state.ResumeTiming();
+        }
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ParseFormula(benchmark::State& state)
+{
+    TimeParseFormula(state, false);
 }
 
 void BM_ParseFormulaAndDestroy(benchmark::State& state)
 {
-    platform::ScopedUserLocale locale("en_US");
-    const std::optional<ParseInput> input = InputFor(state);
-    if (!input)
-        return;
-    for (auto _ : state) {
-        QList<Condition> conditions = parseFormula(input->text, input->fields);
-        benchmark::DoNotOptimize(conditions.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// The conditions of the same ranges as SQL for SQLite. A formula expression
-// has no SQL; the workload's expressions compare for equality here instead.
-void BM_ToSql(benchmark::State& state)
-{
-    platform::ScopedUserLocale locale("en_US");
-    const std::optional<ParseInput> input = InputFor(state);
-    if (!input)
-        return;
-    QList<Condition> conditions = parseFormula(input->text, input->fields);
-    for (Condition& condition : conditions) {
-        if (condition.operation == Operation::Expression)
-            condition.operation = Operation::Equal;
-    }
-    const QList<SqlColumn> columns(input->fields.begin(), input->fields.end());
-    for (auto _ : state) {
-        SqlWhere sql = toSql(conditions, columns, SqlDialect::Sqlite);
-        benchmark::DoNotOptimize(sql.where.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    TimeParseFormula(state, true);
 }
 
 // The same conditions with their numbers, amounts and dates as the dialog
@@ -207,7 +183,11 @@ QString ShownText(FieldType type, const QString& plain)
     return shown ? QString::fromStdU16String(*shown) : plain;
 }
 
-void BM_ToSqlShownValues(benchmark::State& state)
+// The conditions of the same ranges as SQL for SQLite, their values as the
+// selection text writes them or, when shown, as the dialog shows them. A
+// formula expression has no SQL; the workload's expressions compare for
+// equality here instead.
+void TimeToSql(benchmark::State& state, bool shown)
 {
     platform::ScopedUserLocale locale("en_US");
     const std::optional<ParseInput> input = InputFor(state);
@@ -217,6 +197,8 @@ void BM_ToSqlShownValues(benchmark::State& state)
     for (Condition& condition : conditions) {
         if (condition.operation == Operation::Expression)
             condition.operation = Operation::Equal;
+        if (!shown)
+            continue;
         const auto field = std::find_if(input->fields.begin(), input->fields.end(),
                                         [&](const Field& f) { return f.name == condition.field; });
         for (QVariant& value : condition.values)
@@ -229,6 +211,16 @@ void BM_ToSqlShownValues(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ToSql(benchmark::State& state)
+{
+    TimeToSql(state, false);
+}
+
+void BM_ToSqlShownValues(benchmark::State& state)
+{
+    TimeToSql(state, true);
 }
 
 BENCHMARK(BM_BuildSelectionText)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
