@@ -11,6 +11,19 @@
 
 namespace movrel::viewer {
 
+void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    const QPalette view = option->palette;
+    QStyledItemDelegate::initStyleOption(option, index);
+    // The model gives a colour to NULL cells alone, greyed from the
+    // application's active text; the view may paint with a palette of its
+    // own or as an inactive window, whose text is another.
+    if (option->palette.brush(QPalette::Text) == view.brush(QPalette::Text))
+        return;
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        option->palette.setColor(group, QPalette::Text, NullCellColour(view.color(group, QPalette::Text)));
+}
+
 bool CellDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                              const QModelIndex& index)
 {

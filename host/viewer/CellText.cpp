@@ -286,4 +286,11 @@ QString RecordCountText(qint64 count)
     return UserLocale(platform::LocaleCategory::Numeric).toString(count);
 }
 
+QColor NullCellColour(const QColor& text)
+{
+    QColor colour = text;
+    colour.setAlphaF(0.6f);
+    return colour;
+}
+
 }  // namespace movrel::viewer

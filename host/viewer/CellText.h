@@ -8,6 +8,7 @@
 
 #include "host/viewer/TableDescription.h"
 
+#include <QColor>
 #include <QFontMetrics>
 #include <QLocale>
 #include <QString>
@@ -68,5 +69,9 @@ QString CellToolTip(const CellText& cell, const QFontMetrics& metrics, int width
 // A count of records with the user's thousands separators ("3,000" in
 // en_US, "3.000" in de_DE), for the status bar.
 QString RecordCountText(qint64 count);
+
+// The colour of a NULL cell over text, the colour of the palette's texts:
+// greyed, half faded into the background, so that it reads apart from a text.
+QColor NullCellColour(const QColor& text);
 
 }  // namespace movrel::viewer

@@ -10,14 +10,11 @@
 namespace movrel::viewer {
 namespace {
 
-// NULL greyed so that it reads apart from a text: the palette's text half
-// faded into the background. A palette's own placeholder colour would be
-// unreadable under one that sets the text's colours only.
+// A palette's own placeholder colour would be unreadable under one that
+// sets the text's colours only.
 QColor NullColour()
 {
-    QColor colour = QGuiApplication::palette().color(QPalette::Text);
-    colour.setAlphaF(0.6f);
-    return colour;
+    return NullCellColour(QGuiApplication::palette().color(QPalette::Text));
 }
 
 // The roles that show the cell as the user reads it.

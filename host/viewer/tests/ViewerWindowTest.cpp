@@ -2,6 +2,8 @@
 // shortcut, the selection line, the status bar count, the copy actions and
 // the busy indicator's Cancel.
 #include "host/ComponentActivation.h"
+#include "host/viewer/CellDelegate.h"
+#include "host/viewer/CellText.h"
 #include "host/viewer/RecordModel.h"
 #include "host/viewer/SelectionLine.h"
 #include "host/viewer/ViewCommand.h"
@@ -188,6 +190,36 @@ QStringList ShownRow(const QAbstractItemModel& model, int row)
     for (int column = 0; column < model.columnCount(); ++column)
         texts << model.data(model.index(row, column), Qt::DisplayRole).toString();
     return texts;
+}
+
+// A NULL is greyed from the text the view paints with, whose colours an
+// inactive window or a palette of the view's own may change.
+TEST_F(ViewerWindowTest, NullIsGreyedFromTheTextTheViewPaintsWith)
+{
+    TemporarySqliteFile file;
+    WriteCells(file);
+    ViewSession session(ViewerDatabase::Open(file.Path()), QStringLiteral("cells"), 20);
+    ViewerWindow window(session);
+    window.show();
+    window.WaitUntilIdle();
+    QTableView& view = RecordsOf(window);
+    QPalette palette = view.palette();
+    palette.setColor(QPalette::Active, QPalette::Text, Qt::darkRed);
+    palette.setColor(QPalette::Inactive, QPalette::Text, Qt::darkBlue);
+    view.setPalette(palette);
+    struct Delegate : CellDelegate {
+        using CellDelegate::CellDelegate;
+        using CellDelegate::initStyleOption;
+    } delegate;
+    const auto textOf = [&](int row, QPalette::ColorGroup group) {
+        QStyleOptionViewItem option;
+        option.palette = view.palette();
+        delegate.initStyleOption(&option, view.model()->index(row, 1));
+        return option.palette.color(group, QPalette::Text);
+    };
+    EXPECT_EQ(textOf(1, QPalette::Active), NullCellColour(Qt::darkRed));
+    EXPECT_EQ(textOf(1, QPalette::Inactive), NullCellColour(Qt::darkBlue));
+    EXPECT_EQ(textOf(0, QPalette::Inactive), QColor(Qt::darkBlue));
 }
 
 TEST_F(ViewerWindowTest, CellsReadAsTheUserReadsThemInEachLocale)
