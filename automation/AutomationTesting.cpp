@@ -1,34 +1,40 @@
 #include "automation/AutomationTesting.h"
 
+#include <atomic>
 #include <new>
 
 namespace movrel {
 namespace {
 
 // Successes left before creations fail; negative: no failure injected.
-thread_local long t_viewCreationsLeft = -1;
+// Not thread_local: this code lives in the module, which hosts load and
+// unload at run time, and a thread-local of an unloaded module leaves a
+// stale slot in every thread's TLS vector (the sanitizers' leak check of
+// the tests read one and crashed at exit).
+std::atomic<long> g_viewCreationsLeft{-1};
 
 }  // namespace
 
 void CheckInjectedViewCreationFailure()
 {
-    if (t_viewCreationsLeft < 0)
+    const long left = g_viewCreationsLeft.load();
+    if (left < 0)
         return;
-    if (t_viewCreationsLeft == 0)
+    if (left == 0)
         throw std::bad_alloc();
-    --t_viewCreationsLeft;
+    g_viewCreationsLeft = left - 1;
 }
 
 namespace testing {
 
-ScopedViewCreationFailure::ScopedViewCreationFailure(long successes) : previous_(t_viewCreationsLeft)
+ScopedViewCreationFailure::ScopedViewCreationFailure(long successes) : previous_(g_viewCreationsLeft.load())
 {
-    t_viewCreationsLeft = successes < 0 ? 0 : successes;
+    g_viewCreationsLeft = successes < 0 ? 0 : successes;
 }
 
 ScopedViewCreationFailure::~ScopedViewCreationFailure()
 {
-    t_viewCreationsLeft = previous_;
+    g_viewCreationsLeft = previous_;
 }
 
 }  // namespace testing

@@ -1,5 +1,6 @@
-// Fault injection for tests of the automation objects: affects only the
-// calling thread and only while the guard lives.
+// Fault injection for tests of the automation objects: affects the whole
+// process while the guard lives, so a test that uses it makes its objects
+// on one thread.
 #pragma once
 
 namespace movrel::testing {
