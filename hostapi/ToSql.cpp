@@ -14,7 +14,9 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace movrel {
 namespace {
@@ -27,14 +29,37 @@ bool IsText(const SqlColumn& column)
            column.type == FieldType::PersistentMemo;
 }
 
-// A number as bound in a text: digits for an integer, the shortest text that
-// reads back as the same double otherwise; "." whatever the locale.
+// The shortest text that reads back as the same double; "." whatever the locale.
+QString DoubleText(double number)
+{
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
+}
+
+// A number as bound in a text: digits for an integer, DoubleText otherwise.
 QString NumberText(const QVariant& number)
 {
     if (number.typeId() == QMetaType::LongLong)
         return QString::number(number.toLongLong());
-    return QString::number(number.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return DoubleText(number.toDouble());
 }
+
+// The index of T among the alternatives of a std::variant.
+template <typename T, typename Variant>
+struct VariantIndex;
+template <typename T, typename... Types>
+struct VariantIndex<T, std::variant<Types...>> {
+    static constexpr std::size_t value = [] {
+        constexpr bool same[] = {std::is_same_v<T, Types>...};
+        std::size_t index = 0;
+        while (!same[index])
+            ++index;
+        return index;
+    }();
+};
+
+// Where T is among the values a reader reads.
+template <typename T>
+constexpr std::size_t kBound = VariantIndex<T, sql::BindValue>::value;
 
 // pieces appended to out in one step. QString's own += of a QStringBuilder
 // reserves twice the capacity whenever the text is over half full, which
@@ -218,7 +243,7 @@ public:
     // compares it; compared with `shown` when the value is a shown number.
     QString Placeholder(const SqlColumn& column, const ReadValue& read) const
     {
-        const QString placeholder = parameters_.Bind(Bound(column, read));
+        const QString placeholder = parameters_.Bind(Bound(read));
         // SQLite's texts are bound folded already.
         if (Sqlite())
             return placeholder;
@@ -231,45 +256,41 @@ public:
     // The value as it is bound: numbers exactly (SQLite binds them as they
     // are; PostgreSQL reads a decimal text), texts folded where SQLite
     // compares them, dates and times as ISO texts.
-    QVariant Bound(const SqlColumn& column, const ReadValue& read) const
+    QVariant Bound(const ReadValue& read) const
     {
-        const QVariant& value = read.value;
-        if (IsText(column)) {
-            if (!Sqlite())
-                return value;
-            // A text column's value is a text: folded where it is.
-            if (value.typeId() == QMetaType::QString)
-                return foldCase(*static_cast<const QString*>(value.constData()));
-            return foldCase(value.toString());
-        }
-        switch (value.typeId()) {
-        case QMetaType::LongLong:
-        case QMetaType::Double:
-            if (read.shownDecimals)
-                return Sqlite() ? QVariant(shownNumber(value.toDouble(), *read.shownDecimals))
-                                : QVariant(QString::number(value.toDouble(), 'f', *read.shownDecimals));
-            return Sqlite() ? value : QVariant(NumberText(value));
-        case QMetaType::QDate:
-            return IsoDate(value.toDate());
-        case QMetaType::QDateTime:
-            return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        case QMetaType::QTime:
-            return value.toTime().toString(QStringLiteral("HH:mm:ss"));
-        case QMetaType::Bool:
+        switch (read.value.index()) {
+        case kBound<QString>:
+            return Sqlite() ? foldCase(std::get<QString>(read.value)) : std::get<QString>(read.value);
+        case kBound<qlonglong>:
+            if (!read.shownDecimals)
+                return Sqlite() ? QVariant(std::get<qlonglong>(read.value))
+                                : QVariant(QString::number(std::get<qlonglong>(read.value)));
+            return ShownBound(static_cast<double>(std::get<qlonglong>(read.value)), *read.shownDecimals);
+        case kBound<double>:
+            if (!read.shownDecimals)
+                return Sqlite() ? QVariant(std::get<double>(read.value)) : QVariant(DoubleText(std::get<double>(read.value)));
+            return ShownBound(std::get<double>(read.value), *read.shownDecimals);
+        case kBound<QDate>:
+            return IsoDate(std::get<QDate>(read.value));
+        case kBound<QDateTime>:
+            return std::get<QDateTime>(read.value).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        case kBound<QTime>:
+            return std::get<QTime>(read.value).toString(QStringLiteral("HH:mm:ss"));
+        case kBound<bool>:
             if (Sqlite())
-                return QVariant(qlonglong{value.toBool() ? 1 : 0});
-            return QVariant(value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+                return QVariant(qlonglong{std::get<bool>(read.value) ? 1 : 0});
+            return QVariant(std::get<bool>(read.value) ? QStringLiteral("true") : QStringLiteral("false"));
         default:
-            return value;
+            return {};
         }
     }
 
     // The text of one element of a JSON list. Numbers travel as texts and
     // are cast back in SQL: SQLite's JSON reader reads reals with the C
     // library's locale.
-    QString ListElementText(const SqlColumn& column, const ReadValue& read) const
+    QString ListElementText(const ReadValue& read) const
     {
-        const QVariant bound = Bound(column, read);
+        const QVariant bound = Bound(read);
         if (bound.typeId() == QMetaType::LongLong || bound.typeId() == QMetaType::Double)
             return NumberText(bound);
         return bound.toString();
@@ -309,6 +330,15 @@ public:
     }
 
 private:
+    // A number compared at the precision shown: SQLite binds the double
+    // as vq_shown rounds the column, PostgreSQL the decimal text.
+    QVariant ShownBound(double value, int decimals) const
+    {
+        if (Sqlite())
+            return shownNumber(value, decimals);
+        return QString::number(value, 'f', decimals);
+    }
+
     QString Collated(const QString& text) const
     {
         return options_.textCollation.isEmpty()
@@ -502,7 +532,7 @@ private:
     ReadValue Value(qsizetype index) const
     {
         ReadValue read = reader_.Read(static_cast<std::int32_t>(column_->type), *texts_[index]);
-        if (!read.value.isValid())
+        if (!read.IsValid())
             Refuse(read.problem);
         return read;
     }
@@ -562,7 +592,7 @@ private:
                                      [&](const auto& entry) { return entry.first == read.shownDecimals; });
             if (list == lists.end())
                 list = lists.insert(lists.end(), {read.shownDecimals, JsonTextList()});
-            list->second.Append(dialect_.ListElementText(*column_, read));
+            list->second.Append(dialect_.ListElementText(read));
         }
         if (lists.empty())
             lists.append({std::nullopt, JsonTextList()});

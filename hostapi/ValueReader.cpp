@@ -150,45 +150,6 @@ private:
     qsizetype pos_ = 0;
 };
 
-// A plain number text, "-"? digits ("." digits)?, in ASCII and without
-// blanks: the form hosts and the selection text write numbers in.
-struct PlainNumber {
-    bool negative = false;
-    QStringView integer;
-    QStringView fraction;
-    bool point = false;
-};
-
-std::optional<PlainNumber> PlainNumberOf(QStringView text)
-{
-    const auto digits = [&](qsizetype from) {
-        qsizetype at = from;
-        while (at < text.size() && text[at] >= QLatin1Char('0') && text[at] <= QLatin1Char('9'))
-            ++at;
-        return at;
-    };
-    PlainNumber plain;
-    qsizetype at = 0;
-    plain.negative = !text.isEmpty() && text[0] == QLatin1Char('-');
-    at = plain.negative ? 1 : 0;
-    const qsizetype integerEnd = digits(at);
-    if (integerEnd == at)
-        return std::nullopt;
-    plain.integer = text.mid(at, integerEnd - at);
-    at = integerEnd;
-    if (at < text.size() && text[at] == QLatin1Char('.')) {
-        plain.point = true;
-        const qsizetype fractionEnd = digits(at + 1);
-        if (fractionEnd == at + 1)
-            return std::nullopt;
-        plain.fraction = text.mid(at + 1, fractionEnd - at - 1);
-        at = fractionEnd;
-    }
-    if (at != text.size())
-        return std::nullopt;
-    return plain;
-}
-
 // Optional sign and digits: the same integer in every locale.
 std::optional<qlonglong> PlainInteger(QStringView text)
 {
@@ -211,9 +172,9 @@ std::string PlainText(double number)
     return std::string(text, written.ptr);
 }
 
-std::string Latin(QStringView text)
+std::string Latin(std::u16string_view digits)
 {
-    return text.toLatin1().toStdString();
+    return std::string(digits.begin(), digits.end());
 }
 
 int ShownDecimals(std::int32_t type)
@@ -293,21 +254,19 @@ bool ValueReader::IsShownText(std::int32_t type, const QString& text, double num
 // to agree: every shown text holds the decimal point (when it shows
 // decimals), and a text of at most 15 digits with as many decimals as
 // shown is shown as those digits, rounded no further. Empty otherwise.
-std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QString& text) const
+std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QString& text,
+                                                  const platform::PlainDecimalText& plain) const
 {
-    const std::optional<PlainNumber> plain = PlainNumberOf(text);
-    if (!plain)
-        return std::nullopt;
     const bool currency = type == vqCurrencyField;
     const platform::LocaleProfile& profile = currency ? *monetary_ : *numeric_;
     const int decimals = currency ? profile.currencyDigits : 2;
-    // A plain text holds the point "." where it holds one.
-    const bool holdsPoint = profile.decimalPoint == u"."
-                                ? plain->point
-                                : View(text).find(profile.decimalPoint) != std::u16string_view::npos;
+    // The plain text's point is the numeric locale's.
+    const bool pointIsPlain = profile.decimalPoint == u"." && numeric_->decimalPoint == u".";
+    const bool holdsPoint =
+        pointIsPlain ? plain.point : View(text).find(profile.decimalPoint) != std::u16string_view::npos;
     if (decimals > 0 && !holdsPoint)
         return false;
-    if (profile.decimalPoint != u"." || profile.zeroDigit != u'0')
+    if (!pointIsPlain || profile.zeroDigit != u'0')
         return std::nullopt;
     const platform::NumberAffixes& positive = currency ? profile.currencyPositive : profile.numberPositive;
     const platform::NumberAffixes& negative = currency ? profile.currencyNegative : profile.numberNegative;
@@ -316,59 +275,83 @@ std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QStri
     const auto mayEndAsPlain = [&](const platform::NumberAffixes& affixes) {
         if (!affixes.suffix.empty())
             return affixes.suffix.back() >= u'0' && affixes.suffix.back() <= u'9';
-        return plain->fraction.size() == decimals;
+        return plain.fraction.size() == static_cast<std::size_t>(decimals);
     };
     if (decimals > 0 && !mayEndAsPlain(positive) && !mayEndAsPlain(negative))
         return false;
-    const bool canonical = plain->integer.size() == 1 || plain->integer[0] != QLatin1Char('0');
-    if (plain->point != (decimals > 0) || plain->fraction.size() != decimals || !canonical ||
-        plain->integer.size() + plain->fraction.size() > kExactDigits)
+    const bool canonical = plain.integer.size() == 1 || plain.integer[0] != u'0';
+    if (plain.point != (decimals > 0) || plain.fraction.size() != static_cast<std::size_t>(decimals) ||
+        !canonical || plain.integer.size() + plain.fraction.size() > kExactDigits)
         return std::nullopt;
     // A value shown as zero shows no minus sign.
-    const auto nonZero = [](QChar c) { return c != QLatin1Char('0'); };
+    const auto nonZero = [](char16_t c) { return c != u'0'; };
     const bool negativeShown =
-        plain->negative && (std::any_of(plain->integer.begin(), plain->integer.end(), nonZero) ||
-                            std::any_of(plain->fraction.begin(), plain->fraction.end(), nonZero));
+        plain.negative && (std::any_of(plain.integer.begin(), plain.integer.end(), nonZero) ||
+                           std::any_of(plain.fraction.begin(), plain.fraction.end(), nonZero));
     const platform::NumberAffixes& affixes = negativeShown ? negative : positive;
     const platform::DigitGrouping& grouping = profile.grouping;
-    if (grouping.primary > 0 && plain->integer.size() >= grouping.primary + grouping.minimumDigits) {
+    if (grouping.primary > 0 && plain.integer.size() >= static_cast<std::size_t>(grouping.primary + grouping.minimumDigits)) {
         // The shown text holds the group separator; a plain text holds
         // nothing but digits, a point and a minus sign.
         const auto plainCharacter = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-'; };
         const std::u16string& separator = profile.groupSeparator;
         if (!std::all_of(separator.begin(), separator.end(), plainCharacter))
             return false;
-        const platform::PlainDecimal value{negativeShown, Latin(plain->integer), Latin(plain->fraction)};
+        const platform::PlainDecimal value{negativeShown, Latin(plain.integer), Latin(plain.fraction)};
         const std::u16string shown = affixes.prefix + platform::LocaleNumberBody(profile, value) + affixes.suffix;
         return shown.size() <= platform::kMaxLocaleTextLength && std::u16string_view(shown) == View(text);
     }
     // Ungrouped, the shown digits are the text's own, point and all.
-    const QStringView prefix(affixes.prefix.data(), static_cast<qsizetype>(affixes.prefix.size()));
-    const QStringView suffix(affixes.suffix.data(), static_cast<qsizetype>(affixes.suffix.size()));
-    const QStringView digits = QStringView(text).mid(plain->negative ? 1 : 0);
-    return text.size() <= static_cast<qsizetype>(platform::kMaxLocaleTextLength) &&
-           text.size() == prefix.size() + digits.size() + suffix.size() && text.startsWith(prefix) &&
-           text.endsWith(suffix) && QStringView(text).mid(prefix.size(), digits.size()) == digits;
+    const std::u16string_view whole = View(text);
+    const std::u16string_view digits = whole.substr(plain.negative ? 1 : 0);
+    const std::u16string& prefix = affixes.prefix;
+    const std::u16string& suffix = affixes.suffix;
+    return whole.size() <= platform::kMaxLocaleTextLength &&
+           whole.size() == prefix.size() + digits.size() + suffix.size() && whole.substr(0, prefix.size()) == prefix &&
+           whole.substr(whole.size() - suffix.size()) == suffix && whole.substr(prefix.size(), digits.size()) == digits;
+}
+
+// A whole number as an integer, any other as the double.
+BindValue ValueReader::NumberValue(const QString& text, double number) const
+{
+    if (const std::optional<qlonglong> integer = IntegerValue(text, number))
+        return *integer;
+    return number;
+}
+
+std::optional<int> ValueReader::DecimalsShown(std::int32_t type, bool shown) const
+{
+    if (!shown)
+        return std::nullopt;
+    return type == vqCurrencyField ? currencyDecimals_ : 2;
 }
 
 ReadValue ValueReader::ReadNumeric(std::int32_t type, const QString& text, bool plainWay) const
 {
+    if (plainWay) {
+        if (const std::optional<platform::PlainDecimalText> plain = numbers_.ReadPlainDecimal(View(text)))
+            return ReadPlainNumeric(type, text, *plain);
+    }
     const std::optional<double> number = ReadNumber(text);
     if (!number) {
         const QLatin1String what(type == vqCurrencyField ? "an amount" : "a number");
-        return ReadValue{QVariant(), QStringLiteral("\"%1\" is not %2").arg(text, what), {}};
+        return ReadValue{BindValue(), QStringLiteral("\"%1\" is not %2").arg(text, what), {}};
     }
-    ReadValue read;
-    if (const std::optional<qlonglong> integer = IntegerValue(text, *number))
-        read.value = QVariant(*integer);
-    else
-        read.value = QVariant(*number);
+    ReadValue read{NumberValue(text, *number), {}, {}};
+    if (type == vqNumberField || type == vqCurrencyField)
+        read.shownDecimals = DecimalsShown(type, IsShownText(type, text, *number));
+    return read;
+}
+
+// ReadNumeric of a text the number reader read as a plain decimal, its
+// digits looked at where they are.
+ReadValue ValueReader::ReadPlainNumeric(std::int32_t type, const QString& text,
+                                        const platform::PlainDecimalText& plain) const
+{
+    ReadValue read{NumberValue(text, plain.value), {}, {}};
     if (type == vqNumberField || type == vqCurrencyField) {
-        std::optional<bool> shown = plainWay ? IsShownPlainText(type, text) : std::nullopt;
-        if (!shown)
-            shown = IsShownText(type, text, *number);
-        if (*shown)
-            read.shownDecimals = type == vqCurrencyField ? currencyDecimals_ : 2;
+        const std::optional<bool> shown = IsShownPlainText(type, text, plain);
+        read.shownDecimals = DecimalsShown(type, shown ? *shown : IsShownText(type, text, plain.value));
     }
     return read;
 }
@@ -455,7 +438,7 @@ ReadValue ValueReader::ReadThroughLocale(std::int32_t type, const QString& text)
 ReadValue ValueReader::ReadAnyWay(std::int32_t type, const QString& text, bool plainWay) const
 {
     const auto refused = [&](const char* what) {
-        return ReadValue{QVariant(), QStringLiteral("\"%1\" is not %2").arg(text, QLatin1String(what)), {}};
+        return ReadValue{BindValue(), QStringLiteral("\"%1\" is not %2").arg(text, QLatin1String(what)), {}};
     };
     switch (type) {
     case vqInt8sField:
@@ -469,26 +452,26 @@ ReadValue ValueReader::ReadAnyWay(std::int32_t type, const QString& text, bool p
         return ReadNumeric(type, text, plainWay);
     case vqBooleanField:
         if (const std::optional<bool> value = ReadBoolean(text))
-            return {QVariant(*value), {}, {}};
+            return {BindValue(*value), {}, {}};
         return refused("true or false");
     case vqDateField:
         if (const std::optional<QDate> date = ReadDate(text, plainWay))
-            return {QVariant(*date), {}, {}};
+            return {BindValue(*date), {}, {}};
         return refused("a date (y, m, d or the short date)");
     case vqDateTimeField:
         if (const std::optional<QDateTime> moment = ReadDateTime(text, plainWay))
-            return {QVariant(*moment), {}, {}};
+            return {BindValue(*moment), {}, {}};
         return refused("a date and time");
     case vqTimeField:
         if (const std::optional<QTime> time = ReadTime(text))
-            return {QVariant(*time), {}, {}};
+            return {BindValue(*time), {}, {}};
         return refused("a time of day");
     case vqStringField:
     case vqTransientMemoField:
     case vqPersistentMemoField:
-        return {QVariant(text), {}, {}};
+        return {BindValue(text), {}, {}};
     default:
-        return {QVariant(), QStringLiteral("a column of this type cannot be compared with a value"), {}};
+        return {BindValue(), QStringLiteral("a column of this type cannot be compared with a value"), {}};
     }
 }
 

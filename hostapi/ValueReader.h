@@ -13,11 +13,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTime>
-#include <QVariant>
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <variant>
 
 #include "platform/locale/LocaleDateReader.h"
 #include "platform/locale/LocaleNumberReader.h"
@@ -28,16 +28,21 @@ struct LocaleProfile;
 
 namespace movrel::sql {
 
-// A value ready to bind: qlonglong or double for the numeric types, bool for
-// booleans, QDate, QDateTime or QTime for dates and times, QString for texts.
-// When the text cannot be read, problem says why (and value is invalid).
+// A value ready to bind: an integer or a double for the numeric types, bool
+// for booleans, a date, date-time or time, and for texts the text itself.
+using BindValue = std::variant<std::monostate, qlonglong, double, bool, QDate, QDateTime, QTime, QString>;
+
+// A value text read. When the text cannot be read, value holds no value
+// (std::monostate) and problem says why.
 struct ReadValue {
-    QVariant value;
+    BindValue value;
     QString problem;
     // For a number or amount written exactly as the dialog shows a value of
     // the field (the locale's format, rounded to these decimals): the text
     // stands for every value shown so, and compares at that precision.
     std::optional<int> shownDecimals;
+
+    bool IsValid() const { return !std::holds_alternative<std::monostate>(value); }
 };
 
 // Reads many value texts in the user's locales, resolved once when the
@@ -57,10 +62,14 @@ public:
 private:
     ReadValue ReadAnyWay(std::int32_t type, const QString& text, bool plainWay) const;
     ReadValue ReadNumeric(std::int32_t type, const QString& text, bool plainWay) const;
+    ReadValue ReadPlainNumeric(std::int32_t type, const QString& text, const platform::PlainDecimalText& plain) const;
     std::optional<double> ReadNumber(const QString& text) const;
-    std::optional<bool> IsShownPlainText(std::int32_t type, const QString& text) const;
+    std::optional<bool> IsShownPlainText(std::int32_t type, const QString& text,
+                                         const platform::PlainDecimalText& plain) const;
     bool IsShownText(std::int32_t type, const QString& text, double number) const;
     std::optional<qlonglong> IntegerValue(const QString& text, double number) const;
+    BindValue NumberValue(const QString& text, double number) const;
+    std::optional<int> DecimalsShown(std::int32_t type, bool shown) const;
     std::optional<QDate> ReadDate(const QString& text, bool plainWay) const;
     std::optional<QDateTime> ReadDateTime(const QString& text, bool plainWay) const;
     std::optional<QTime> ReadTime(const QString& text) const;

@@ -8,14 +8,30 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <type_traits>
+#include <variant>
 
 namespace movrel::sql {
 namespace {
 
+// The value as a QVariant of its own type, for comparing and printing.
+QVariant AsVariant(const BindValue& value)
+{
+    return std::visit(
+        [](const auto& held) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(held)>, std::monostate>)
+                return QVariant();
+            else
+                return QVariant::fromValue(held);
+        },
+        value);
+}
+
 std::string Described(const ReadValue& read)
 {
-    return read.value.toString().toStdString() + " (" + read.value.typeName() + ") " + read.problem.toStdString() +
-           (read.shownDecimals ? " shown " + std::to_string(*read.shownDecimals) : "");
+    const QVariant value = AsVariant(read.value);
+    return value.toString().toStdString() + " (" + (value.isValid() ? value.typeName() : "none") + ") " +
+           read.problem.toStdString() + (read.shownDecimals ? " shown " + std::to_string(*read.shownDecimals) : "");
 }
 
 TEST(ValueReader, ReadsPlainTextsAsTheLocaleReadersDo)
@@ -83,8 +99,7 @@ TEST(ValueReader, ReadsPlainTextsAsTheLocaleReadersDo)
             const QString value = QString::fromUtf8(text);
             const ReadValue plain = reader.Read(type, value);
             const ReadValue full = reader.ReadThroughLocale(type, value);
-            EXPECT_TRUE(plain.value == full.value && plain.value.typeId() == full.value.typeId() &&
-                        plain.problem == full.problem && plain.shownDecimals == full.shownDecimals)
+            EXPECT_TRUE(plain.value == full.value && plain.problem == full.problem && plain.shownDecimals == full.shownDecimals)
                 << locale << " type " << type << " \"" << text << "\": " << Described(plain) << " against "
                 << Described(full);
         };
@@ -117,7 +132,8 @@ TEST(ValueReader, BindsAnIntegerOnlyWhereTheLocaleReadsOne)
     for (const auto& c : cases) {
         const platform::ScopedUserLocale pinned(c.locale);
         const ReadValue read = ValueReader().Read(vqInt32sField, QString::fromUtf8(c.text));
-        EXPECT_TRUE(read.value == c.value && read.value.typeId() == c.value.typeId())
+        const QVariant value = AsVariant(read.value);
+        EXPECT_TRUE(value == c.value && value.typeId() == c.value.typeId())
             << c.locale << " \"" << c.text << "\": " << Described(read);
     }
 }

@@ -49,12 +49,12 @@ char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& 
     return point[0];
 }
 
-// The value of text when it is a plain decimal: "-"? digits (point digits)?
+// text as a plain decimal, "-"? digits (point digits)?, with its value.
 // Empty when it is not one (or overflows), for the full scan to decide.
 // Up to 15 digits the value is computed without a parse: the digits as an
 // integer are an exact double, and so is a power of ten up to 10^22, so
 // that one division rounds as a correct parse rounds.
-std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point)
+std::optional<PlainDecimalText> ReadPlainDecimalText(std::u16string_view text, char16_t point)
 {
     constexpr std::size_t kLongest = 64;
     constexpr int kExactDigits = 15;  // below 2^53
@@ -62,44 +62,51 @@ std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (point == 0 || text.empty() || text.size() > kLongest)
         return std::nullopt;
-    // Text and copy advance together: each unit becomes one char.
-    char plain[kLongest];
+    PlainDecimalText plain;
     std::size_t at = 0;
     std::int64_t digits = 0;
     int count = 0;
-    const auto copyDigits = [&] {
+    const auto scanDigits = [&] {
         const std::size_t start = at;
         for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-            plain[at] = static_cast<char>(text[at]);
             if (++count <= kExactDigits)
                 digits = digits * 10 + (text[at] - u'0');
         }
-        return at > start;
+        return text.substr(start, at - start);
     };
-    const bool negative = text[0] == u'-';
-    if (negative)
-        plain[at++] = '-';
-    if (!copyDigits())
+    plain.negative = text[0] == u'-';
+    at = plain.negative ? 1 : 0;
+    plain.integer = scanDigits();
+    if (plain.integer.empty())
         return std::nullopt;
-    int decimals = 0;
     if (at < text.size() && text[at] == point) {
-        plain[at++] = '.';
-        const std::size_t fractionStart = at;
-        if (!copyDigits())
+        plain.point = true;
+        ++at;
+        plain.fraction = scanDigits();
+        if (plain.fraction.empty())
             return std::nullopt;
-        decimals = static_cast<int>(at - fractionStart);
     }
     if (at != text.size())
         return std::nullopt;
     if (count <= kExactDigits) {
-        const double value = static_cast<double>(digits) / kPowers[decimals];
-        return negative ? -value : value;
+        const double value = static_cast<double>(digits) / kPowers[plain.fraction.size()];
+        plain.value = plain.negative ? -value : value;
+        return plain;
     }
-    double value = 0;
-    const auto [last, error] = std::from_chars(plain, plain + at, value);
-    if (error != std::errc() || last != plain + at || !std::isfinite(value))
+    // The C library's reader, on a copy with its point.
+    char copy[kLongest];
+    std::transform(text.begin(), text.end(), copy,
+                   [point](char16_t c) { return c == point ? '.' : static_cast<char>(c); });
+    const auto [last, error] = std::from_chars(copy, copy + text.size(), plain.value);
+    if (error != std::errc() || last != copy + text.size() || !std::isfinite(plain.value))
         return std::nullopt;
-    return value;
+    return plain;
+}
+
+std::optional<double> PlainDecimalValue(std::u16string_view text, char16_t point)
+{
+    const std::optional<PlainDecimalText> plain = ReadPlainDecimalText(text, point);
+    return plain ? std::optional<double>(plain->value) : std::nullopt;
 }
 
 // Direction marks are invisible and ignored wherever they stand, even inside
@@ -132,6 +139,11 @@ std::optional<double> LocaleNumberReader::Read(std::u16string_view text) const
     if (auto value = PlainDecimalValue(text, plainDecimalPoint_))
         return value;
     return ReadIgnoringDirectionMarks(text, [this](std::u16string_view visible) { return ReadVisible(visible); });
+}
+
+std::optional<PlainDecimalText> LocaleNumberReader::ReadPlainDecimal(std::u16string_view text) const
+{
+    return ReadPlainDecimalText(text, plainDecimalPoint_);
 }
 
 std::optional<double> LocaleNumberReader::ReadNumber(std::u16string_view text) const

@@ -28,6 +28,16 @@ struct CurrencySymbols {
     std::size_t count = 0;
 };
 
+// A plain decimal as Read reads it: "-"? digits (point digits)?, in ASCII
+// digits, the point the numeric locale's. The views lie in the text read.
+struct PlainDecimalText {
+    double value = 0;
+    bool negative = false;
+    std::u16string_view integer;
+    bool point = false;
+    std::u16string_view fraction;
+};
+
 class LocaleNumberReader {
 public:
     // Resolves the user's numeric and monetary locales now.
@@ -42,6 +52,11 @@ public:
     // blanks at either end ("-1,234.50" in en_US, "-1.234,5" in de_DE, but
     // neither "$5" nor " 5"); empty when refused.
     std::optional<double> ReadNumber(std::u16string_view text) const;
+
+    // The text with its value when it is a plain decimal that Read reads
+    // without its full grammar (the value is the one Read gives); empty
+    // for every other text, and in locales that read none so.
+    std::optional<PlainDecimalText> ReadPlainDecimal(std::u16string_view text) const;
 
 private:
     std::optional<double> ReadVisible(std::u16string_view text) const;
