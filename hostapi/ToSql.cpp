@@ -1,5 +1,6 @@
 #include "hostapi/ToSql.h"
 
+#include "hostapi/SqlLists.h"
 #include "hostapi/SqliteFunctions.h"
 #include "hostapi/ValueReader.h"
 #include "model/OperationTraits.h"
@@ -21,6 +22,8 @@
 namespace movrel {
 namespace {
 
+using sql::JsonTextList;
+using sql::PatternForm;
 using sql::ReadValue;
 
 bool IsText(const SqlColumn& column)
@@ -60,67 +63,6 @@ struct VariantIndex<T, std::variant<Types...>> {
 // Where T is among the values a reader reads.
 template <typename T>
 constexpr std::size_t kBound = VariantIndex<T, sql::BindValue>::value;
-
-// pieces appended to out in one step. QString's own += of a QStringBuilder
-// reserves twice the capacity whenever the text is over half full, which
-// copies a long WHERE text again and again; resize grows it as append does.
-// The pieces must not refer to out, which may move.
-template <typename A, typename B>
-void AppendTo(QString& out, const QStringBuilder<A, B>& pieces)
-{
-    using Pieces = QConcatenable<QStringBuilder<A, B>>;
-    const qsizetype at = out.size();
-    out.resize(at + Pieces::size(pieces));
-    QChar* end = out.data() + at;
-    Pieces::appendTo(pieces, end);
-}
-
-// A JSON array of texts, written as it grows: what the list parameters
-// carry, one text per element, with what JSON escapes escaped.
-class JsonTextList {
-public:
-    void Append(QStringView text)
-    {
-        // Room for a few elements before the first growth.
-        constexpr qsizetype kFirstRoom = 64;
-        if (json_.isEmpty())
-            json_.reserve(kFirstRoom);
-        const auto plain = [](QChar c) { return c.unicode() >= 0x20 && c != u'"' && c != u'\\'; };
-        const QStringView opening = json_.isEmpty() ? QStringView(u"[\"") : QStringView(u",\"");
-        // Most texts escape nothing: copied whole.
-        if (std::all_of(text.begin(), text.end(), plain)) {
-            AppendTo(json_, opening % text % QLatin1Char('"'));
-            return;
-        }
-        json_ += opening;
-        qsizetype plainFrom = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const QChar c = text[i];
-            if (plain(c))
-                continue;
-            json_ += text.mid(plainFrom, i - plainFrom);
-            if (c.unicode() < 0x20)
-                json_ += QStringLiteral("\\u%1").arg(static_cast<uint>(c.unicode()), 4, 16, QLatin1Char('0'));
-            else
-                json_ += QLatin1Char('\\') + c;
-            plainFrom = i + 1;
-        }
-        json_ += text.mid(plainFrom);
-        json_ += QLatin1Char('"');
-    }
-
-    // The whole list; the list is empty afterwards.
-    QString Take()
-    {
-        if (json_.isEmpty())
-            return QStringLiteral("[]");
-        json_ += QLatin1Char(']');
-        return std::exchange(json_, QString());
-    }
-
-private:
-    QString json_;
-};
 
 // A date as ISO writes it, yyyy-MM-dd; QDate's own writer for years
 // outside 1 to 9999.
@@ -285,9 +227,19 @@ public:
         }
     }
 
-    // The text of one element of a JSON list. Numbers travel as texts and
+    // The value as an element of a JSON list. Numbers travel as texts and
     // are cast back in SQL: SQLite's JSON reader reads reals with the C
     // library's locale.
+    void AppendListElement(const SqlColumn& column, const ReadValue& read, JsonTextList& list) const
+    {
+        if (IsText(column) && Sqlite())
+            list.AppendFolded(std::get<QString>(read.value));
+        else if (IsText(column))
+            list.Append(std::get<QString>(read.value));
+        else
+            list.Append(ListElementText(read));
+    }
+
     QString ListElementText(const ReadValue& read) const
     {
         const QVariant bound = Bound(read);
@@ -395,41 +347,6 @@ private:
     mutable std::map<std::pair<const SqlColumn*, int>, QString> operands_;
 };
 
-// How a value becomes a LIKE pattern.
-struct PatternForm {
-    bool wildcards = false;   // ? becomes _ and * becomes %
-    bool startsWith = false;  // a % after the text
-    bool folded = false;      // case-folded, as SQLite's vq_fold folds the column
-};
-
-// text with the LIKE escape character (backslash) before its own %, _ and
-// backslashes, as the patterns of toSql use ESCAPE '\'; written as form says.
-// An ASCII text is folded on the way; folding touches none of the
-// characters escaped or turned into wildcards.
-QString LikePattern(QStringView text, PatternForm form)
-{
-    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-    const bool foldHere = form.folded && ascii;
-    QString escaped(text.size() * 2 + 1, Qt::Uninitialized);
-    QChar* out = escaped.data();
-    for (const QChar c : text) {
-        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
-            *out++ = QLatin1Char('\\');
-        if (form.wildcards && c == QLatin1Char('?'))
-            *out++ = QLatin1Char('_');
-        else if (form.wildcards && c == QLatin1Char('*'))
-            *out++ = QLatin1Char('%');
-        else if (foldHere && c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            *out++ = QChar(c.unicode() + (u'a' - u'A'));
-        else
-            *out++ = c;
-    }
-    if (form.startsWith)
-        *out++ = QLatin1Char('%');
-    escaped.truncate(out - escaped.constData());
-    return form.folded && !ascii ? foldCase(escaped) : escaped;
-}
-
 // The SQL operator of each single-value operation.
 QStringView ComparisonOperator(OperationCode code)
 {
@@ -491,7 +408,7 @@ public:
 
     // The condition's SQL appended to out, its parameters bound.
     // lead (" AND " or nothing) goes before it.
-    void WriteTo(ColumnIndex& columns, QStringView lead, QString& out)
+    void WriteTo(ColumnIndex& columns, QStringView lead, sql::TextBuffer& out)
     {
         if (condition_.field.isEmpty())
             Refuse(QStringLiteral("it has no field"));
@@ -513,9 +430,9 @@ public:
             written_.append(std::move(*text));
             texts_.append(&written_.back());
         }
-        AppendTo(out, lead % (traits_.negated ? QStringView(u"NOT (") : QStringView(u"(")));
+        out.Append(lead % (traits_.negated ? QStringView(u"NOT (") : QStringView(u"(")));
         ClauseTo(out);
-        out += QLatin1Char(')');
+        out.Append(QLatin1Char(')'));
     }
 
 private:
@@ -541,11 +458,11 @@ private:
     const QString& Operand(const ReadValue& read) const { return dialect_.Operand(*column_, read.shownDecimals); }
 
     // "operand op placeholder" for the value at index, appended to out.
-    void Comparison(qsizetype index, QStringView op, QString& out) const
+    void Comparison(qsizetype index, QStringView op, sql::TextBuffer& out) const
     {
         const ReadValue read = Value(index);
         // One append: each costs more than the few characters it writes.
-        AppendTo(out, Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read));
+        out.Append(Operand(read) % QLatin1Char(' ') % op % QLatin1Char(' ') % dialect_.Placeholder(*column_, read));
     }
 
     void RequireValues(qsizetype count) const
@@ -560,7 +477,7 @@ private:
             Refuse(QStringLiteral("patterns compare texts, and %1 is not a text column").arg(column_->name));
     }
 
-    void Between(QString& out) const
+    void Between(sql::TextBuffer& out) const
     {
         RequireValues(2);
         const ReadValue lower = Value(0);
@@ -569,14 +486,14 @@ private:
             // Bound in the order of the text (the operands of % are
             // evaluated in no order).
             const QString from = dialect_.Placeholder(*column_, lower);
-            AppendTo(out, Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
+            out.Append(Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
                               dialect_.Placeholder(*column_, upper));
             return;
         }
         // Each bound at the precision it is written with, bound in the
         // order of the text.
         Comparison(0, u">=", out);
-        out += u" AND ";
+        out.Append(u" AND ");
         Comparison(1, u"<=", out);
     }
 
@@ -592,7 +509,7 @@ private:
                                      [&](const auto& entry) { return entry.first == read.shownDecimals; });
             if (list == lists.end())
                 list = lists.insert(lists.end(), {read.shownDecimals, JsonTextList()});
-            list->second.Append(dialect_.ListElementText(read));
+            dialect_.AppendListElement(*column_, read, list->second);
         }
         if (lists.empty())
             lists.append({std::nullopt, JsonTextList()});
@@ -618,16 +535,15 @@ private:
         form.wildcards = traits_.pattern == OperationPattern::Like;
         form.startsWith = !form.wildcards;
         form.folded = dialect_.Sqlite();
-        const auto pattern = [&](const QString& value) { return LikePattern(value, form); };
         if (texts_.size() == 1)
-            return dialect_.Like(folded, pattern(*texts_[0]));
+            return dialect_.Like(folded, sql::LikePattern(*texts_[0], form));
         JsonTextList patterns;
         for (const QString* value : texts_)
-            patterns.Append(pattern(*value));
+            patterns.AppendPattern(*value, form);
         return dialect_.LikeAny(folded, patterns.Take());
     }
 
-    void ClauseTo(QString& out) const
+    void ClauseTo(sql::TextBuffer& out) const
     {
         switch (traits_.group) {
         case OperationGroup::SingleValue:
@@ -636,7 +552,7 @@ private:
         case OperationGroup::TwoValues:
             return Between(out);
         case OperationGroup::ValueList:
-            out += traits_.pattern == OperationPattern::None ? OneOf() : AnyLike();
+            out.Append(traits_.pattern == OperationPattern::None ? OneOf() : AnyLike());
             return;
         case OperationGroup::Period:
             Refuse(QStringLiteral("a period has no dates the viewer could compare with"));
@@ -679,15 +595,17 @@ SqlWhere toSql(const QList<Condition>& conditions, const QList<SqlColumn>& colum
     // Room for a short clause and a parameter or two each, so that long lists
     // of conditions are not copied again and again as they grow.
     constexpr qsizetype kClauseLength = 48;
-    sql.where.reserve(conditions.size() * kClauseLength);
+    sql::TextBuffer where;
+    where.Reserve(conditions.size() * kClauseLength);
     sql.parameters.reserve(conditions.size() + conditions.size() / 2);
     for (qsizetype i = 0; i < conditions.size(); ++i) {
         // A condition of any value constrains nothing.
         if (conditions[i].operation == Operation::AnyChange)
             continue;
-        const QStringView lead = sql.where.isEmpty() ? QStringView() : QStringView(u" AND ");
-        ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, lead, sql.where);
+        const QStringView lead = where.IsEmpty() ? QStringView() : QStringView(u" AND ");
+        ConditionWriter(static_cast<int>(i), conditions[i], writer, reader).WriteTo(byName, lead, where);
     }
+    sql.where = where.Take();
     return sql;
 }
 

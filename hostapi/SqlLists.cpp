@@ -1,0 +1,141 @@
+#include "hostapi/SqlLists.h"
+
+#include "hostapi/SqliteFunctions.h"
+
+#include <algorithm>
+
+namespace movrel::sql {
+namespace {
+
+bool IsAscii(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+bool IsLikeSpecial(QChar c)
+{
+    return c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\');
+}
+
+QChar Lower(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z') ? QChar(c.unicode() + (u'a' - u'A')) : c;
+}
+
+// Writes units as JSON writes them in a string, at out.
+class JsonUnits {
+public:
+    explicit JsonUnits(QChar* out) : out_(out) {}
+
+    void Put(QChar c)
+    {
+        if (c.unicode() >= 0x20 && c != QLatin1Char('"') && c != QLatin1Char('\\')) {
+            *out_++ = c;
+            return;
+        }
+        *out_++ = u'\\';
+        if (c.unicode() >= 0x20) {
+            *out_++ = c;
+            return;
+        }
+        static constexpr char16_t kHex[] = u"0123456789abcdef";
+        for (const char16_t unit : {u'u', u'0', u'0', kHex[c.unicode() >> 4], kHex[c.unicode() & 0xf]})
+            *out_++ = QChar(unit);
+    }
+
+    void PutRaw(char16_t c) { *out_++ = QChar(c); }
+    const QChar* End() const { return out_; }
+
+private:
+    QChar* out_;
+};
+
+// The most units one unit of a text becomes: a LIKE escape and the unit,
+// each as JSON writes it (\\ and \u001f at most).
+constexpr qsizetype kMostUnitsPerUnit = 2 + 6;
+
+}  // namespace
+
+QString LikePattern(QStringView text, PatternForm form)
+{
+    // An ASCII text is folded on the way; folding touches none of the
+    // characters escaped or turned into wildcards.
+    const bool ascii = IsAscii(text);
+    const bool foldHere = form.folded && ascii;
+    QString escaped(text.size() * 2 + 1, Qt::Uninitialized);
+    QChar* out = escaped.data();
+    for (const QChar c : text) {
+        if (IsLikeSpecial(c))
+            *out++ = QLatin1Char('\\');
+        if (form.wildcards && c == QLatin1Char('?'))
+            *out++ = QLatin1Char('_');
+        else if (form.wildcards && c == QLatin1Char('*'))
+            *out++ = QLatin1Char('%');
+        else
+            *out++ = foldHere ? Lower(c) : c;
+    }
+    if (form.startsWith)
+        *out++ = QLatin1Char('%');
+    escaped.truncate(out - escaped.constData());
+    return form.folded && !ascii ? foldCase(escaped) : escaped;
+}
+
+void JsonTextList::Append(QStringView text)
+{
+    Write(text, nullptr, false);
+}
+
+void JsonTextList::AppendFolded(QStringView text)
+{
+    if (IsAscii(text))
+        Write(text, nullptr, true);
+    else
+        Append(foldCase(text));
+}
+
+void JsonTextList::AppendPattern(QStringView text, PatternForm form)
+{
+    if (IsAscii(text))
+        Write(text, &form, form.folded);
+    else
+        Append(LikePattern(text, form));
+}
+
+// text as an element, written as pattern says (when given), its ASCII
+// letters folded when foldAscii.
+void JsonTextList::Write(QStringView text, const PatternForm* pattern, bool foldAscii)
+{
+    // Room for a few elements before the first growth.
+    constexpr qsizetype kFirstRoom = 64;
+    if (json_.IsEmpty())
+        json_.Reserve(kFirstRoom);
+    // The text's units, the % of startsWith, a comma or bracket and two quotes.
+    const qsizetype most = text.size() * kMostUnitsPerUnit + 4;
+    JsonUnits out(json_.Room(most));
+    out.PutRaw(json_.IsEmpty() ? u'[' : u',');
+    out.PutRaw(u'"');
+    for (const QChar c : text) {
+        if (pattern && IsLikeSpecial(c))
+            out.Put(QLatin1Char('\\'));
+        if (pattern && pattern->wildcards && c == QLatin1Char('?'))
+            out.PutRaw(u'_');
+        else if (pattern && pattern->wildcards && c == QLatin1Char('*'))
+            out.PutRaw(u'%');
+        else
+            out.Put(foldAscii ? Lower(c) : c);
+    }
+    if (pattern && pattern->startsWith)
+        out.PutRaw(u'%');
+    out.PutRaw(u'"');
+    json_.Commit(out.End());
+}
+
+QString JsonTextList::Take()
+{
+    if (json_.IsEmpty())
+        return QStringLiteral("[]");
+    json_.Append(QLatin1Char(']'));
+    return json_.Take();
+}
+
+}  // namespace movrel::sql
