@@ -109,8 +109,13 @@ void JsonTextList::Write(QStringView text, const PatternForm* pattern, bool fold
     constexpr qsizetype kFirstRoom = 64;
     if (json_.IsEmpty())
         json_.Reserve(kFirstRoom);
-    // The text's units, the % of startsWith, a comma or bracket and two quotes.
-    const qsizetype most = text.size() * kMostUnitsPerUnit + 4;
+    // The text's units, the % of startsWith, a comma or bracket and two
+    // quotes; room for escapes only where the text needs them, so that a
+    // list takes no more memory than it holds.
+    const bool escapes = std::any_of(text.begin(), text.end(), [pattern](QChar c) {
+        return c.unicode() < 0x20 || c == QLatin1Char('"') || c == QLatin1Char('\\') || (pattern && IsLikeSpecial(c));
+    });
+    const qsizetype most = text.size() * (escapes ? kMostUnitsPerUnit : 1) + 4;
     JsonUnits out(json_.Room(most));
     out.PutRaw(json_.IsEmpty() ? u'[' : u',');
     out.PutRaw(u'"');
