@@ -19,14 +19,14 @@ public:
     void Reserve(qsizetype units)
     {
         if (units > text_.size())
-            text_.resize(units);
+            Resize(units);
     }
 
     // Room for units more, to be written and then committed.
     QChar* Room(qsizetype units)
     {
         if (size_ + units > text_.size())
-            text_.resize(std::max(size_ + units, text_.size() * 2));
+            Resize(std::max(size_ + units, text_.size() * 2));
         return text_.data() + size_;
     }
 
@@ -63,6 +63,14 @@ public:
     }
 
 private:
+    // QString::resize would round a growing text up to a power of two;
+    // reserve allocates what is asked.
+    void Resize(qsizetype units)
+    {
+        text_.reserve(units);
+        text_.resize(units);
+    }
+
     QString text_;
     qsizetype size_ = 0;
 };

@@ -98,7 +98,7 @@ std::optional<QDateTime> ReadCommaForm(const QString& text, bool withTime)
 // takes is one the pattern of ReadCommaForm matches with the same numbers.
 class PlainCommaForm {
 public:
-    explicit PlainCommaForm(QStringView text) : text_(text) {}
+    explicit PlainCommaForm(QStringView text) : at_(text.utf16()), end_(at_ + text.size()) {}
 
     std::optional<NumberedForm> Match()
     {
@@ -108,46 +108,46 @@ public:
             return std::nullopt;
         for (int i = 1; i < 6; ++i) {
             SkipSpaces();
-            if (i == 3 && pos_ == text_.size())
+            if (i == 3 && at_ == end_)
                 return form;
             if (!Comma() || !Number(2, form.fields[i]))
                 return std::nullopt;
         }
         form.withTime = true;
         SkipSpaces();
-        return pos_ == text_.size() ? std::optional<NumberedForm>(form) : std::nullopt;
+        return at_ == end_ ? std::optional<NumberedForm>(form) : std::nullopt;
     }
 
 private:
     void SkipSpaces()
     {
-        while (pos_ < text_.size() && text_[pos_] == QLatin1Char(' '))
-            ++pos_;
+        while (at_ != end_ && *at_ == u' ')
+            ++at_;
     }
 
     bool Comma()
     {
-        if (pos_ == text_.size() || text_[pos_] != QLatin1Char(','))
+        if (at_ == end_ || *at_ != u',')
             return false;
-        ++pos_;
+        ++at_;
         SkipSpaces();
         return true;
     }
 
     bool Number(int most, int& value)
     {
-        int count = 0;
+        const char16_t* const start = at_;
         value = 0;
-        for (; pos_ < text_.size() && text_[pos_] >= QLatin1Char('0') && text_[pos_] <= QLatin1Char('9'); ++pos_) {
-            if (++count > most)
+        for (; at_ != end_ && static_cast<unsigned>(*at_ - u'0') < 10; ++at_) {
+            if (at_ - start == most)
                 return false;
-            value = value * 10 + (text_[pos_].unicode() - u'0');
+            value = value * 10 + (*at_ - u'0');
         }
-        return count > 0;
+        return at_ != start;
     }
 
-    QStringView text_;
-    qsizetype pos_ = 0;
+    const char16_t* at_;
+    const char16_t* end_;
 };
 
 // Optional sign and digits: the same integer in every locale.
@@ -348,7 +348,14 @@ ReadValue ValueReader::ReadNumeric(std::int32_t type, const QString& text, bool 
 ReadValue ValueReader::ReadPlainNumeric(std::int32_t type, const QString& text,
                                         const platform::PlainDecimalText& plain) const
 {
-    ReadValue read{NumberValue(text, plain.value), {}, {}};
+    // Of at most 15 digits, the value is the digits' own: whole exactly
+    // when its decimals are zeros.
+    const bool exact = plain.integer.size() + plain.fraction.size() <= kExactDigits;
+    const bool whole = std::all_of(plain.fraction.begin(), plain.fraction.end(), [](char16_t c) { return c == u'0'; });
+    ReadValue read{exact ? (whole ? BindValue(static_cast<qlonglong>(plain.value)) : BindValue(plain.value))
+                         : NumberValue(text, plain.value),
+                   {},
+                   {}};
     if (type == vqNumberField || type == vqCurrencyField) {
         const std::optional<bool> shown = IsShownPlainText(type, text, plain);
         read.shownDecimals = DecimalsShown(type, shown ? *shown : IsShownText(type, text, plain.value));

@@ -57,38 +57,38 @@ char16_t PlainDecimalPoint(const LocaleProfile& numeric, const CurrencySymbols& 
 std::optional<PlainDecimalText> ReadPlainDecimalText(std::u16string_view text, char16_t point)
 {
     constexpr std::size_t kLongest = 64;
-    constexpr int kExactDigits = 15;  // below 2^53
+    constexpr std::size_t kExactDigits = 15;  // below 2^53
     static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                          1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     if (point == 0 || text.empty() || text.size() > kLongest)
         return std::nullopt;
-    PlainDecimalText plain;
-    std::size_t at = 0;
-    std::int64_t digits = 0;
-    int count = 0;
+    const char16_t* at = text.data();
+    const char16_t* const end = at + text.size();
+    // The digits from at on; their value is used only while it is exact
+    // (unsigned: past 15 digits it may wrap, and is not used).
+    std::uint64_t digits = 0;
     const auto scanDigits = [&] {
-        const std::size_t start = at;
-        for (; at < text.size() && text[at] >= u'0' && text[at] <= u'9'; ++at) {
-            if (++count <= kExactDigits)
-                digits = digits * 10 + (text[at] - u'0');
-        }
-        return text.substr(start, at - start);
+        const char16_t* const start = at;
+        for (; at != end && static_cast<unsigned>(*at - u'0') < 10; ++at)
+            digits = digits * 10 + (*at - u'0');
+        return std::u16string_view(start, static_cast<std::size_t>(at - start));
     };
-    plain.negative = text[0] == u'-';
-    at = plain.negative ? 1 : 0;
+    PlainDecimalText plain;
+    plain.negative = *at == u'-';
+    at += plain.negative ? 1 : 0;
     plain.integer = scanDigits();
     if (plain.integer.empty())
         return std::nullopt;
-    if (at < text.size() && text[at] == point) {
+    if (at != end && *at == point) {
         plain.point = true;
         ++at;
         plain.fraction = scanDigits();
         if (plain.fraction.empty())
             return std::nullopt;
     }
-    if (at != text.size())
+    if (at != end)
         return std::nullopt;
-    if (count <= kExactDigits) {
+    if (plain.integer.size() + plain.fraction.size() <= kExactDigits) {
         const double value = static_cast<double>(digits) / kPowers[plain.fraction.size()];
         plain.value = plain.negative ? -value : value;
         return plain;
