@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -149,7 +150,7 @@ public:
     // precision shown for a shown number; written once per column and precision.
     const QString& Operand(const SqlColumn& column, std::optional<int> shownDecimals) const
     {
-        const std::pair<const SqlColumn*, int> key(&column, shownDecimals.value_or(-1));
+        const OperandKey key{&column, shownDecimals.value_or(-1)};
         const auto written = operands_.find(key);
         if (written != operands_.end())
             return written->second;
@@ -344,7 +345,23 @@ private:
     const SqlOptions& options_;
     ParameterList& parameters_;
     mutable QHash<const SqlColumn*, QString> values_;
-    mutable std::map<std::pair<const SqlColumn*, int>, QString> operands_;
+    // A column and the decimals it is compared at (-1: exactly).
+    struct OperandKey {
+        const SqlColumn* column;
+        int decimals;
+        bool operator==(const OperandKey& other) const
+        {
+            return column == other.column && decimals == other.decimals;
+        }
+    };
+    struct OperandKeyHash {
+        std::size_t operator()(const OperandKey& key) const
+        {
+            return std::hash<const SqlColumn*>()(key.column) ^ static_cast<std::size_t>(key.decimals + 1);
+        }
+    };
+    // A node for each operand: its text stays where it is while others are added.
+    mutable std::unordered_map<OperandKey, QString, OperandKeyHash> operands_;
 };
 
 // The SQL operator of each single-value operation.

@@ -200,7 +200,10 @@ constexpr qsizetype kExactDigits = 15;
 ValueReader::ValueReader()
     : numeric_(platform::UserLocaleProfile(platform::LocaleCategory::Numeric)),
       monetary_(platform::UserLocaleProfile(platform::LocaleCategory::Monetary)), numericLocale_(numeric_->locale),
-      currencyDecimals_(ShownDecimals(vqCurrencyField))
+      currencyDecimals_(ShownDecimals(vqCurrencyField)),
+      // A plain text's point is the numeric locale's.
+      numberPointIsPlain_(numeric_->decimalPoint == u"."),
+      currencyPointIsPlain_(numberPointIsPlain_ && monetary_->decimalPoint == u".")
 {}
 
 std::optional<double> ValueReader::ReadNumber(const QString& text) const
@@ -260,8 +263,7 @@ std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QStri
     const bool currency = type == vqCurrencyField;
     const platform::LocaleProfile& profile = currency ? *monetary_ : *numeric_;
     const int decimals = currency ? profile.currencyDigits : 2;
-    // The plain text's point is the numeric locale's.
-    const bool pointIsPlain = profile.decimalPoint == u"." && numeric_->decimalPoint == u".";
+    const bool pointIsPlain = currency ? currencyPointIsPlain_ : numberPointIsPlain_;
     const bool holdsPoint =
         pointIsPlain ? plain.point : View(text).find(profile.decimalPoint) != std::u16string_view::npos;
     if (decimals > 0 && !holdsPoint)

@@ -81,6 +81,9 @@ private:
     QLocale numericLocale_;
     mutable std::optional<QStringList> timeFormats_;
     int currencyDecimals_ = 2;
+    // Whether the point of plain texts is the one that numbers (amounts) show.
+    bool numberPointIsPlain_ = false;
+    bool currencyPointIsPlain_ = false;
 };
 
 }  // namespace movrel::sql
