@@ -211,7 +211,8 @@ public:
             return ShownBound(static_cast<double>(std::get<qlonglong>(read.value)), *read.shownDecimals);
         case kBound<double>:
             if (!read.shownDecimals)
-                return Sqlite() ? QVariant(std::get<double>(read.value)) : QVariant(DoubleText(std::get<double>(read.value)));
+                return Sqlite() ? QVariant(std::get<double>(read.value))
+                                : QVariant(DoubleText(std::get<double>(read.value)));
             return ShownBound(std::get<double>(read.value), *read.shownDecimals);
         case kBound<QDate>:
             return IsoDate(std::get<QDate>(read.value));
@@ -349,10 +350,7 @@ private:
     struct OperandKey {
         const SqlColumn* column;
         int decimals;
-        bool operator==(const OperandKey& other) const
-        {
-            return column == other.column && decimals == other.decimals;
-        }
+        bool operator==(const OperandKey& other) const { return column == other.column && decimals == other.decimals; }
     };
     struct OperandKeyHash {
         std::size_t operator()(const OperandKey& key) const
@@ -504,7 +502,7 @@ private:
             // evaluated in no order).
             const QString from = dialect_.Placeholder(*column_, lower);
             out.Append(Operand(lower) % QStringView(u" BETWEEN ") % from % QStringView(u" AND ") %
-                              dialect_.Placeholder(*column_, upper));
+                       dialect_.Placeholder(*column_, upper));
             return;
         }
         // Each bound at the precision it is written with, bound in the

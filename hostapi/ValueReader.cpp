@@ -282,17 +282,17 @@ std::optional<bool> ValueReader::IsShownPlainText(std::int32_t type, const QStri
     if (decimals > 0 && !mayEndAsPlain(positive) && !mayEndAsPlain(negative))
         return false;
     const bool canonical = plain.integer.size() == 1 || plain.integer[0] != u'0';
-    if (plain.point != (decimals > 0) || plain.fraction.size() != static_cast<std::size_t>(decimals) ||
-        !canonical || plain.integer.size() + plain.fraction.size() > kExactDigits)
+    if (plain.point != (decimals > 0) || plain.fraction.size() != static_cast<std::size_t>(decimals) || !canonical ||
+        plain.integer.size() + plain.fraction.size() > kExactDigits)
         return std::nullopt;
     // A value shown as zero shows no minus sign.
     const auto nonZero = [](char16_t c) { return c != u'0'; };
-    const bool negativeShown =
-        plain.negative && (std::any_of(plain.integer.begin(), plain.integer.end(), nonZero) ||
-                           std::any_of(plain.fraction.begin(), plain.fraction.end(), nonZero));
+    const bool negativeShown = plain.negative && (std::any_of(plain.integer.begin(), plain.integer.end(), nonZero) ||
+                                                  std::any_of(plain.fraction.begin(), plain.fraction.end(), nonZero));
     const platform::NumberAffixes& affixes = negativeShown ? negative : positive;
     const platform::DigitGrouping& grouping = profile.grouping;
-    if (grouping.primary > 0 && plain.integer.size() >= static_cast<std::size_t>(grouping.primary + grouping.minimumDigits)) {
+    if (grouping.primary > 0 &&
+        plain.integer.size() >= static_cast<std::size_t>(grouping.primary + grouping.minimumDigits)) {
         // The shown text holds the group separator; a plain text holds
         // nothing but digits, a point and a minus sign.
         const auto plainCharacter = [](char16_t c) { return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-'; };

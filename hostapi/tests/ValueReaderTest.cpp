@@ -99,7 +99,8 @@ TEST(ValueReader, ReadsPlainTextsAsTheLocaleReadersDo)
             const QString value = QString::fromUtf8(text);
             const ReadValue plain = reader.Read(type, value);
             const ReadValue full = reader.ReadThroughLocale(type, value);
-            EXPECT_TRUE(plain.value == full.value && plain.problem == full.problem && plain.shownDecimals == full.shownDecimals)
+            EXPECT_TRUE(plain.value == full.value && plain.problem == full.problem &&
+                        plain.shownDecimals == full.shownDecimals)
                 << locale << " type " << type << " \"" << text << "\": " << Described(plain) << " against "
                 << Described(full);
         };
