@@ -50,6 +50,37 @@ private:
     QChar* out_;
 };
 
+// Writes units as they are, at out.
+class PlainUnits {
+public:
+    explicit PlainUnits(QChar* out) : out_(out) {}
+    void Put(QChar c) { *out_++ = c; }
+    const QChar* End() const { return out_; }
+
+private:
+    QChar* out_;
+};
+
+// text through out, as a LIKE pattern of its form when pattern is given,
+// its ASCII letters folded when foldAscii. Folding touches none of the
+// characters escaped or turned into wildcards.
+template <typename Units>
+void WriteUnits(QStringView text, const PatternForm* pattern, bool foldAscii, Units& out)
+{
+    for (const QChar c : text) {
+        if (pattern && IsLikeSpecial(c))
+            out.Put(QLatin1Char('\\'));
+        if (pattern && pattern->wildcards && c == QLatin1Char('?'))
+            out.Put(QLatin1Char('_'));
+        else if (pattern && pattern->wildcards && c == QLatin1Char('*'))
+            out.Put(QLatin1Char('%'));
+        else
+            out.Put(foldAscii ? Lower(c) : c);
+    }
+    if (pattern && pattern->startsWith)
+        out.Put(QLatin1Char('%'));
+}
+
 // The most units one unit of a text becomes: a LIKE escape and the unit,
 // each as JSON writes it (\\ and \u001f at most).
 constexpr qsizetype kMostUnitsPerUnit = 2 + 6;
@@ -58,25 +89,12 @@ constexpr qsizetype kMostUnitsPerUnit = 2 + 6;
 
 QString LikePattern(QStringView text, PatternForm form)
 {
-    // An ASCII text is folded on the way; folding touches none of the
-    // characters escaped or turned into wildcards.
+    // Only ASCII is folded on the way: Unicode folding needs the whole text.
     const bool ascii = IsAscii(text);
-    const bool foldHere = form.folded && ascii;
     QString escaped(text.size() * 2 + 1, Qt::Uninitialized);
-    QChar* out = escaped.data();
-    for (const QChar c : text) {
-        if (IsLikeSpecial(c))
-            *out++ = QLatin1Char('\\');
-        if (form.wildcards && c == QLatin1Char('?'))
-            *out++ = QLatin1Char('_');
-        else if (form.wildcards && c == QLatin1Char('*'))
-            *out++ = QLatin1Char('%');
-        else
-            *out++ = foldHere ? Lower(c) : c;
-    }
-    if (form.startsWith)
-        *out++ = QLatin1Char('%');
-    escaped.truncate(out - escaped.constData());
+    PlainUnits out(escaped.data());
+    WriteUnits(text, &form, form.folded && ascii, out);
+    escaped.truncate(out.End() - escaped.constData());
     return form.folded && !ascii ? foldCase(escaped) : escaped;
 }
 
@@ -119,18 +137,7 @@ void JsonTextList::Write(QStringView text, const PatternForm* pattern, bool fold
     JsonUnits out(json_.Room(most));
     out.PutRaw(json_.IsEmpty() ? u'[' : u',');
     out.PutRaw(u'"');
-    for (const QChar c : text) {
-        if (pattern && IsLikeSpecial(c))
-            out.Put(QLatin1Char('\\'));
-        if (pattern && pattern->wildcards && c == QLatin1Char('?'))
-            out.PutRaw(u'_');
-        else if (pattern && pattern->wildcards && c == QLatin1Char('*'))
-            out.PutRaw(u'%');
-        else
-            out.Put(foldAscii ? Lower(c) : c);
-    }
-    if (pattern && pattern->startsWith)
-        out.PutRaw(u'%');
+    WriteUnits(text, pattern, foldAscii, out);
     out.PutRaw(u'"');
     json_.Commit(out.End());
 }

@@ -14,11 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 namespace movrel::locale {
 namespace {
@@ -27,6 +25,7 @@ using testing::BuiltModule;
 using testing::LocaleCall;
 using testing::MakeDirectory;
 using testing::RecordingLocaleLibrary;
+using testing::RunOnTwoThreadsAtOnce;
 using testing::ScopedEnvironment;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
@@ -337,16 +336,7 @@ TEST_F(LanguageSteps, TwoThreadsConstructingAtOnceOpenTheSetOnce)
     for (int round = 0; round < 5; ++round) {
         CloseResourceModules();
         m_library.ClearCalls();
-        std::atomic<int> ready{0};
-        auto construct = [&] {
-            ++ready;
-            while (ready < 2) {
-            }
-            SetUpControlLanguage(0x0407u);
-        };
-        std::thread first(construct), second(construct);
-        first.join();
-        second.join();
+        RunOnTwoThreadsAtOnce([] { SetUpControlLanguage(0x0407u); });
         EXPECT_EQ(m_library.CountOf("OpenResourceModules"), 1) << "round " << round;
         EXPECT_EQ(m_library.CountOf("GetResourceModule"), 2) << "round " << round;
     }

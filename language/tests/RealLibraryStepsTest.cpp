@@ -19,6 +19,7 @@ namespace {
 
 using testing::BuiltModuleDirectory;
 using testing::MakeDirectory;
+using testing::RunOnTwoThreadsAtOnce;
 using testing::ScopedEnvironment;
 using testing::TemporaryDirectory;
 using testing::WriteFile;
@@ -119,16 +120,7 @@ TEST_F(RealLibrary, TwoThreadsConstructingAtOnceOpenTheSetOnce)
     for (int round = 0; round < 5; ++round) {
         CloseResourceModules();
         counting.opens = 0;
-        std::atomic<int> ready{0};
-        auto construct = [&] {
-            ++ready;
-            while (ready < 2) {
-            }
-            SetUpControlLanguage(0x0407u);
-        };
-        std::thread first(construct), second(construct);
-        first.join();
-        second.join();
+        RunOnTwoThreadsAtOnce([] { SetUpControlLanguage(0x0407u); });
         EXPECT_EQ(counting.opens, 1) << "round " << round;
         EXPECT_EQ(Label(10241), u"ist gleich");
     }

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace movrel::locale::testing {
 
@@ -96,6 +98,20 @@ std::vector<uint8_t> BuiltModule(const std::string& tag)
     if (bytes.empty())
         throw std::runtime_error("module " + tag + " not built");
     return bytes;
+}
+
+void RunOnTwoThreadsAtOnce(const std::function<void()>& work)
+{
+    std::atomic<int> ready{0};
+    const auto start = [&] {
+        ++ready;
+        while (ready < 2) {
+        }
+        work();
+    };
+    std::thread first(start), second(start);
+    first.join();
+    second.join();
 }
 
 }  // namespace movrel::locale::testing

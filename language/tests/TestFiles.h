@@ -1,7 +1,8 @@
-// File-system and environment helpers of the locale tests.
+// File-system, environment and thread helpers of the locale tests.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ void Chmod(const std::string& path, unsigned mode);
 void Symlink(const std::string& target, const std::string& link);
 std::vector<uint8_t> ReadFile(const std::string& path);
 bool Exists(const std::string& path);
+
+// Runs work on two threads that start it at the same moment, and waits for both.
+void RunOnTwoThreadsAtOnce(const std::function<void()>& work);
 
 // Sets (or with nothing, unsets) an environment variable for its life.
 class ScopedEnvironment {
